@@ -1,0 +1,40 @@
+#include "qv/Connection.h"
+
+#include "automation/Wire.h"
+#include "qv/ClientError.h"
+
+#include <QDBusObjectPath>
+
+#include <limits>
+
+namespace qv::client {
+
+QDBusMessage callAndWait(QDBusConnection& bus, const QDBusMessage& call)
+{
+    // BlockWithGui runs a local event loop: incoming calls to our sinks are
+    // served while we wait. No timeout: the server may be showing a window.
+    const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui, std::numeric_limits<int>::max());
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        throw ClientError(reply.errorName(), reply.errorMessage());
+    return reply;
+}
+
+Connection::Connection(QDBusConnection bus) : bus_(std::move(bus)) { wire::registerTypes(); }
+
+ObjectHandle Connection::create(const QString& className)
+{
+    if (!bus_.isConnected())
+        throw ClientError(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"), QStringLiteral("no session bus: ") + bus_.lastError().message());
+    QString name = className;
+    if (name.startsWith(QLatin1String("qv_Runtime."), Qt::CaseInsensitive))
+        name = name.mid(11);
+    QDBusMessage msg = QDBusMessage::createMethodCall(QLatin1String(kServiceName), QStringLiteral("/qv_Runtime"),
+                                                      QStringLiteral("qv_Runtime.Factory"), QStringLiteral("CreateObject"));
+    msg << QStringLiteral("qv_Runtime.") + name;
+    const QDBusMessage reply = callAndWait(bus_, msg);
+    const QString path = reply.arguments().value(0).value<QDBusObjectPath>().path();
+    // Later calls go to the process that made the object, by its unique name.
+    return ObjectHandle(bus_, reply.service(), path, iface::findClassInterface(name));
+}
+
+}  // namespace qv::client

@@ -1,0 +1,16 @@
+#pragma once
+// A post message as argument list: the fourteen fields in wire order, as
+// PostReceive carries them and PostSend takes them first.
+
+#include "automation/Variant.h"
+#include "post/PostMessage.h"
+
+#include <vector>
+
+namespace qv {
+
+std::vector<Variant> postMessageToArgs(const PostMessage& m);
+// Left-out (missing) or absent fields are 0, empty, false or an empty variant.
+PostMessage postMessageFromArgs(const std::vector<Variant>& args);
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#include "automation/classes/Classes.h"
+
+#include "automation/server/ObjectTable.h"
+
+namespace qv {
+
+namespace {
+
+// A class whose members are not built yet: objects can be created, and every
+// member answers with a clear automation error.
+struct NoState : ServedObject {};
+
+ClassDef withoutMembers(const char* className)
+{
+    return ClassDef(*iface::findClassInterface(QLatin1String(className)),
+                    [](AutomationObject&, Services&) { return std::make_unique<NoState>(); });
+}
+
+}  // namespace
+
+ClassDef fehlerClass() { return withoutMembers("qv_Fehler"); }
+ClassDef clipClass() { return withoutMembers("qv_Clip"); }
+ClassDef systemInfoClass() { return withoutMembers("qv_SystemInfo"); }
+ClassDef bffDialogClass() { return withoutMembers("qv_bffDialog"); }
+
+void registerPublicClasses(ObjectTable& table)
+{
+    table.addClass(miscClass());
+    table.addClass(fehlerClass());
+    table.addClass(meterClass());
+    table.addClass(postClass());
+    table.addClass(clipClass());
+    table.addClass(userClass());
+    table.addClass(systemInfoClass());
+    table.addClass(bffDialogClass());
+}
+
+}  // namespace qv

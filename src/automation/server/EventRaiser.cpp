@@ -1,0 +1,94 @@
+#include "automation/server/EventRaiser.h"
+
+#include "automation/AutomationError.h"
+#include "automation/Wire.h"
+#include "automation/server/AutomationObject.h"
+#include "automation/server/ObjectTable.h"
+
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QEventLoop>
+#include <QLoggingCategory>
+
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcEvents, "qv.events")
+
+namespace qv {
+
+namespace {
+
+// The reply to a sink call, waited for in a nested event loop so that other
+// clients (and the sink's own client, which may call us back) are served.
+QDBusMessage callAndWait(QDBusConnection& connection, const QDBusMessage& call)
+{
+    QDBusPendingCall pending = connection.asyncCall(call, std::numeric_limits<int>::max());
+    if (!pending.isFinished()) {
+        QDBusPendingCallWatcher watcher(pending);
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        if (!watcher.isFinished())
+            loop.exec();
+    }
+    return pending.reply();
+}
+
+bool clientHasLeft(const QDBusMessage& reply)
+{
+    const QString e = reply.errorName();
+    return e == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || e == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || e == QLatin1String("org.freedesktop.DBus.Error.Disconnected")
+        || e == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+}
+
+}  // namespace
+
+EventRaiser::EventRaiser(QDBusConnection connection, ObjectTable& objects) : connection_(std::move(connection)), objects_(objects) {}
+
+void EventRaiser::raise(AutomationObject& obj, const char* eventName, std::vector<Variant>& args)
+{
+    const iface::Interface* itf = obj.classDef().events();
+    const iface::Slot* slot = itf ? iface::findSlot(*itf, QLatin1String(eventName), iface::SlotKind::Method) : nullptr;
+    if (!slot)
+        throw std::logic_error("unknown event");
+
+    ObjectCallGuard guard(&objects_, obj);
+    for (const EventSink& sink : obj.sinks()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(sink.client, sink.path, itf->busName(), QLatin1String(eventName));
+        QList<QVariant> wireArgs;
+        for (std::size_t i = 0; i < slot->params.size(); ++i)
+            wireArgs << wire::toArgument(args[i], slot->params[i].type);
+        call.setArguments(wireArgs);
+
+        const QDBusMessage reply = callAndWait(connection_, call);
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            if (clientHasLeft(reply)) {
+                obj.dropSink(sink.cookie);
+            } else {
+                // Failure style: skip the failing sink, note it, go on with the next.
+                qCWarning(lcEvents) << "event" << eventName << "sink" << sink.client << sink.path
+                                    << "failed:" << reply.errorName() << reply.errorMessage();
+            }
+            continue;
+        }
+        // The reply carries the final values of the by-reference parameters.
+        const QList<QVariant> out = reply.arguments();
+        std::size_t k = 0;
+        try {
+            std::vector<Variant> updated = args;
+            for (std::size_t i = 0; i < slot->params.size(); ++i) {
+                if (!slot->params[i].byRef)
+                    continue;
+                if (k >= static_cast<std::size_t>(out.size()))
+                    throw AutomationError(vberr::WrongArgumentCount, QStringLiteral("sink reply has too few values"));
+                updated[i] = wire::fromArgument(out[static_cast<int>(k++)], slot->params[i].type);
+            }
+            args = std::move(updated);
+        } catch (const AutomationError& e) {
+            qCWarning(lcEvents) << "event" << eventName << "sink" << sink.client << "sent a malformed reply:" << e.description();
+        }
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,33 @@
+#pragma once
+// Raises an event of an object: one method call to each advised sink, in
+// advise order, waiting for the reply without a timeout while other clients'
+// calls are served (nested event loop). By-reference fields come back in the
+// reply and are seen by the next sink and by the caller.
+
+#include "automation/SlotTable.h"
+#include "automation/Variant.h"
+
+#include <QDBusConnection>
+
+#include <vector>
+
+namespace qv {
+
+class AutomationObject;
+class ObjectTable;
+
+class EventRaiser {
+public:
+    EventRaiser(QDBusConnection connection, ObjectTable& objects);
+
+    // `args` are the event's parameters in declaration order; on return they
+    // hold the values the last sink sent back for the by-reference ones.
+    // A sink whose client has left is dropped; a failing sink is skipped.
+    void raise(AutomationObject& obj, const char* eventName, std::vector<Variant>& args);
+
+private:
+    QDBusConnection connection_;
+    ObjectTable& objects_;
+};
+
+}  // namespace qv

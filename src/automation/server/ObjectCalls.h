@@ -1,0 +1,27 @@
+#pragma once
+// The calls a client makes on one object, each turned into a reply message:
+// the typed interface, the Dispatch interface and the Properties interface.
+// They throw AutomationError; the endpoint turns it into the error reply.
+
+#include <QDBusMessage>
+
+namespace qv {
+
+class AutomationObject;
+struct Services;
+
+namespace calls {
+
+// qv_Runtime._<class>: every operation is a method; the reply holds the
+// result (if any) and then the final value of each by-reference parameter.
+QDBusMessage typedMethod(AutomationObject& obj, const QDBusMessage& msg, Services& s);
+
+// qv_Runtime.Dispatch: GetIDsOfNames, Invoke, GetTypeInfo.
+QDBusMessage dispatch(AutomationObject& obj, const QDBusMessage& msg, Services& s);
+
+// org.freedesktop.DBus.Properties: Get, Set, GetAll (GetAll leaves out the
+// reads that change state or show a secret).
+QDBusMessage properties(AutomationObject& obj, const QDBusMessage& msg, Services& s);
+
+}  // namespace calls
+}  // namespace qv

@@ -1,0 +1,86 @@
+#pragma once
+// All objects the server has handed out, with their references per client
+// connection. An object whose last reference goes is destroyed (its class
+// terminator runs); a client that leaves the bus loses all its references.
+
+#include "automation/server/AutomationObject.h"
+#include "automation/server/ClassDef.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+class ObjectTable : public QObject {
+    Q_OBJECT
+public:
+    explicit ObjectTable(Services& services, QObject* parent = nullptr);
+    ~ObjectTable() override;
+
+    void addClass(ClassDef def);
+    // By class name or programmatic identifier "qv_Runtime.<class>", without
+    // regard to case; nullptr when unknown.
+    const ClassDef* findClass(const QString& progIdOrName) const;
+    const std::vector<std::unique_ptr<ClassDef>>& classes() const { return classes_; }
+
+    // Creates an object; the creator holds one reference. The class
+    // initialiser runs here and may throw AutomationError.
+    AutomationObject& create(const ClassDef& def, const QString& client);
+    AutomationObject* find(const QString& path) const;
+    // Paths of the live objects of one class, in creation order.
+    QStringList pathsOf(const ClassDef& def) const;
+
+    void addRef(AutomationObject& obj, const QString& client);
+    void release(AutomationObject& obj, const QString& client);
+    // Everything `client` held is released and its sinks are dropped.
+    void clientGone(const QString& client);
+
+    int count() const { return static_cast<int>(objects_.size()); }
+
+    // Brackets a call into an object so that a release during the call (from
+    // a nested event loop) does not destroy it under the running handler.
+    void beginCall(AutomationObject& obj) { ++obj.callsInProgress; }
+    void endCall(AutomationObject& obj);
+
+signals:
+    void clientAppeared(const QString& client);
+    void countChanged(int count);
+
+private:
+    void destroyIfUnheld(AutomationObject& obj);
+
+    Services& services_;
+    std::vector<std::unique_ptr<ClassDef>> classes_;
+    std::map<QString, std::unique_ptr<AutomationObject>> objects_;  // by path
+    std::vector<QString> creationOrder_;
+    QHash<QString, int> nextNumber_;
+    QSet<QString> knownClients_;
+};
+
+// Keeps an object alive across a call into it, even when its last reference
+// goes during a nested event loop. A null table makes it a no-op.
+class ObjectCallGuard {
+public:
+    ObjectCallGuard(ObjectTable* table, AutomationObject& obj) : table_(table), obj_(obj)
+    {
+        if (table_)
+            table_->beginCall(obj_);
+    }
+    ~ObjectCallGuard()
+    {
+        if (table_)
+            table_->endCall(obj_);
+    }
+    ObjectCallGuard(const ObjectCallGuard&) = delete;
+    ObjectCallGuard& operator=(const ObjectCallGuard&) = delete;
+
+private:
+    ObjectTable* table_;
+    AutomationObject& obj_;
+};
+
+}  // namespace qv

@@ -1,0 +1,13 @@
+#include "meter/MeterSettings.h"
+
+#include "server/ProcessState.h"
+
+namespace qv {
+
+void MeterSettings::setProgKey(const QString& key)
+{
+    sProgKey_ = key;
+    state_.gsIniDatei = key;
+}
+
+}  // namespace qv

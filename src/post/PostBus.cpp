@@ -1,0 +1,68 @@
+#include "post/PostBus.h"
+
+#include "automation/AutomationError.h"
+
+#include <QStringList>
+
+#include <limits>
+
+namespace qv {
+
+PostObject::PostObject(PostBus& bus, Receiver receive) : bus_(bus), receive_(std::move(receive)), lPostNr_(bus.add(this)) {}
+
+PostObject::~PostObject() { bus_.remove(lPostNr_); }
+
+void PostObject::PostSend(PostMessage& msg, bool bPostReceiveOff) { bus_.send(*this, msg, bPostReceiveOff); }
+
+std::int32_t PostBus::add(PostObject* obj)
+{
+    if (instanceCounter_ == std::numeric_limits<std::int32_t>::max())
+        throw AutomationError::overflow(QStringLiteral("too many post objects"));
+    const std::int32_t nr = ++instanceCounter_;
+    registry_[nr] = obj;
+    return nr;
+}
+
+void PostBus::remove(std::int32_t nr) { registry_.erase(nr); }
+
+QStringList PostBus::keys() const
+{
+    QStringList out;
+    for (const auto& [nr, obj] : registry_)
+        out << QLatin1Char('#') + QString::number(nr);
+    return out;
+}
+
+std::int32_t PostBus::GetNewObjectID()
+{
+    if (objectIdCounter_ == std::numeric_limits<std::int32_t>::max())
+        throw AutomationError::overflow(QStringLiteral("GetNewObjectID has handed out every ID"));
+    return ++objectIdCounter_;
+}
+
+void PostBus::send(PostObject& sender, PostMessage& msg, bool bPostReceiveOff)
+{
+    const std::int32_t senderNr = sender.lPostNr();
+    const bool senderWasOff = sender.PostReceiveOff;
+    if (bPostReceiveOff)
+        sender.PostReceiveOff = true;
+
+    // Receivers run nested event loops, so objects may come and go during the
+    // send: walk by number, always taking the next live object after the last
+    // one visited, instead of holding an iterator.
+    std::int32_t last = 0;
+    for (auto it = registry_.upper_bound(last); it != registry_.end(); it = registry_.upper_bound(last)) {
+        last = it->first;
+        PostObject* receiver = it->second;
+        if (!receiver->PostReceiveOff)
+            receiver->receive_(msg);
+        if (msg.bSendback)
+            break;
+    }
+
+    // The sender may have gone meanwhile (its client left the bus).
+    if (const auto it = registry_.find(senderNr); it != registry_.end())
+        it->second->PostReceiveOff = senderWasOff;
+}
+
+}  // namespace qv

@@ -1,0 +1,69 @@
+#pragma once
+// The post bus: every post object of every client in one registry, in order
+// of creation, and the synchronous delivery of a message to all of them.
+
+#include "post/PostMessage.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace qv {
+
+class PostBus;
+
+// One post object. Its constructor registers it under "#<lPostNr>", its
+// destructor removes it.
+class PostObject {
+public:
+    // `receive` raises the object's PostReceive event; it gets the sender's
+    // fields by reference.
+    using Receiver = std::function<void(PostMessage&)>;
+
+    PostObject(PostBus& bus, Receiver receive);
+    ~PostObject();
+    PostObject(const PostObject&) = delete;
+    PostObject& operator=(const PostObject&) = delete;
+
+    std::int32_t lPostNr() const { return lPostNr_; }
+    QString key() const { return QLatin1Char('#') + QString::number(lPostNr_); }
+
+    bool PostReceiveOff = false;
+
+    // Delivers `msg` to every post object (this one included); the fields
+    // come back changed by the receivers. With bPostReceiveOff this object
+    // skips its own message.
+    void PostSend(PostMessage& msg, bool bPostReceiveOff);
+
+private:
+    friend class PostBus;
+    PostBus& bus_;
+    Receiver receive_;
+    std::int32_t lPostNr_;
+};
+
+class PostBus {
+public:
+    // GetNewObjectID: 1, 2, 3 ... for the life of the process, across all
+    // clients. Throws AutomationError (overflow) after 2147483647.
+    std::int32_t GetNewObjectID();
+
+    int count() const { return static_cast<int>(registry_.size()); }
+    // The keys in registry order ("#1", "#3", ...).
+    QStringList keys() const;
+
+private:
+    friend class PostObject;
+    std::int32_t add(PostObject* obj);
+    void remove(std::int32_t nr);
+    void send(PostObject& sender, PostMessage& msg, bool bPostReceiveOff);
+
+    // Keyed by lPostNr: the numbers only grow, so key order is creation order.
+    std::map<std::int32_t, PostObject*> registry_;
+    std::int32_t instanceCounter_ = 0;
+    std::int32_t objectIdCounter_ = 0;
+};
+
+}  // namespace qv

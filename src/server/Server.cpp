@@ -1,0 +1,76 @@
+#include "server/Server.h"
+
+#include "automation/Wire.h"
+#include "automation/classes/Classes.h"
+#include "automation/server/BusEndpoint.h"
+#include "automation/server/EventRaiser.h"
+#include "automation/server/ObjectTable.h"
+#include "automation/server/Services.h"
+#include "config/Settings.h"
+#include "errors/MessageBoxErrorReporter.h"
+#include "platform/QtMessageBox.h"
+#include "post/PostBus.h"
+#include "server/ProcessState.h"
+#include "server/ServerLifetime.h"
+#include "server/StartUp.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <cstdio>
+
+namespace qv {
+
+namespace {
+const QString kServiceName = QStringLiteral("qv_Runtime.Server");
+constexpr int kStartupGraceMs = 30000;
+}  // namespace
+
+struct Server::Parts {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    platform::QtMessageBox messageBox;
+    MessageBoxErrorReporter errorReporter{messageBox};
+    Settings settings{[] { return processState().gsIniDatei; }, errorReporter};
+    PostBus post;
+    Services services;
+    ObjectTable objects{services};
+    EventRaiser events{bus, objects};
+    BusEndpoint endpoint{bus, objects, services};
+};
+
+Server::Server() : parts_(std::make_unique<Parts>())
+{
+    wire::registerTypes();
+    Parts& p = *parts_;
+    p.services = Services{&p.settings, &p.messageBox, &p.errorReporter, &p.post, &p.objects, &p.events};
+    registerPublicClasses(p.objects);
+}
+
+Server::~Server() = default;
+
+int Server::run()
+{
+    Parts& p = *parts_;
+    if (!p.bus.isConnected()) {
+        std::fprintf(stderr, "qv_Runtime: no session bus: %s\n", qPrintable(p.bus.lastError().message()));
+        return 1;
+    }
+    runStartUp(p.settings, processState());
+
+    if (!p.endpoint.registerOnBus()) {
+        std::fprintf(stderr, "qv_Runtime: cannot register the object tree on the bus\n");
+        return 1;
+    }
+    const auto owner = p.bus.interface()->registerService(kServiceName, QDBusConnectionInterface::DontQueueService,
+                                                          QDBusConnectionInterface::DontAllowReplacement);
+    if (owner.value() != QDBusConnectionInterface::ServiceRegistered) {
+        std::fprintf(stderr, "qv_Runtime: the bus name %s is taken: another server runs in this session\n", qPrintable(kServiceName));
+        return 1;
+    }
+    ServerLifetime lifetime(p.bus, kServiceName, p.objects, kStartupGraceMs);
+    QObject::connect(&lifetime, &ServerLifetime::finished, qApp, &QCoreApplication::quit);
+    return QCoreApplication::exec();
+}
+
+}  // namespace qv

@@ -1,0 +1,51 @@
+#include "server/ServerLifetime.h"
+
+#include "automation/server/ObjectTable.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QTimer>
+
+namespace qv {
+
+ServerLifetime::ServerLifetime(QDBusConnection connection, QString serviceName, ObjectTable& objects, int startupGraceMs, QObject* parent)
+    : QObject(parent), connection_(std::move(connection)), serviceName_(std::move(serviceName)), objects_(objects)
+{
+    connect(&objects_, &ObjectTable::countChanged, this, [this](int) { scheduleCheck(); });
+    QTimer::singleShot(startupGraceMs, this, &ServerLifetime::endIfIdle);
+}
+
+void ServerLifetime::windowLoaded() { ++windowsLoaded_; }
+
+void ServerLifetime::windowUnloaded()
+{
+    --windowsLoaded_;
+    scheduleCheck();
+}
+
+bool ServerLifetime::isIdle() const { return objects_.count() == 0 && windowsLoaded_ <= 0; }
+
+void ServerLifetime::scheduleCheck()
+{
+    if (isIdle())
+        QTimer::singleShot(0, this, &ServerLifetime::endIfIdle);
+}
+
+void ServerLifetime::endIfIdle()
+{
+    if (!isIdle() || ending_)
+        return;
+    ending_ = true;
+    connection_.unregisterService(serviceName_);
+    // A round trip to the bus: everything routed to us before the name went
+    // is then in our queue, and is served below before we decide.
+    connection_.interface()->isServiceRegistered(serviceName_);
+    QCoreApplication::processEvents();
+    ending_ = false;
+    if (isIdle())
+        emit finished();
+    // Otherwise a late client got an object: serve it under our unique name
+    // and end when it lets go.
+}
+
+}  // namespace qv

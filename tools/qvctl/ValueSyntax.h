@@ -1,0 +1,18 @@
+#pragma once
+// How qvctl writes automation values on its command line and prints them.
+//   s:text  i:123 (Long)  n:12 (Integer)  d:1.5 (Double)  f:1.5 (Single)
+//   b:true  y:7 (Byte)  empty  null  missing  o:<bus name>:<path>
+// Without a prefix: true/false is a Boolean, a whole number a Long, another
+// number a Double, anything else a String.
+
+#include "automation/Variant.h"
+
+#include <QString>
+
+namespace qvctl {
+
+// Throws std::invalid_argument with a message for a malformed value.
+qv::Variant parseValue(const QString& text);
+QString formatValue(const qv::Variant& v);
+
+}  // namespace qvctl

@@ -1,0 +1,34 @@
+// qvctl: a command-line client of the qv_Runtime server.
+
+#include "Commands.h"
+
+#include "automation/Wire.h"
+#include "qv/ClientError.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <stdexcept>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
+        std::fputs(qvctl::usage(), stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    try {
+        return qvctl::run(args);
+    } catch (const qv::client::ClientError& e) {
+        std::fprintf(stderr, "qvctl: %s: %s\n", qPrintable(e.name()), qPrintable(e.message()));
+        return 1;
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "qvctl: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qvctl: %s\n", e.what());
+        return 1;
+    }
+}
