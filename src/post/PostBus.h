@@ -46,6 +46,9 @@ private:
 
 class PostBus {
 public:
+    // `lastObjectId`: where GetNewObjectID continues from (0 in a new process).
+    explicit PostBus(std::int32_t lastObjectId = 0) : objectIdCounter_(lastObjectId) {}
+
     // GetNewObjectID: 1, 2, 3 ... for the life of the process, across all
     // clients. Throws AutomationError (overflow) after 2147483647.
     std::int32_t GetNewObjectID();
@@ -63,7 +66,7 @@ private:
     // Keyed by lPostNr: the numbers only grow, so key order is creation order.
     std::map<std::int32_t, PostObject*> registry_;
     std::int32_t instanceCounter_ = 0;
-    std::int32_t objectIdCounter_ = 0;
+    std::int32_t objectIdCounter_;
 };
 
 }  // namespace qv

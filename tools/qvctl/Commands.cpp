@@ -39,7 +39,7 @@ const char* usage()
            "\n"
            "Post bus:\n"
            "  post send [FIELD=VALUE...] [--receive-off]\n"
-           "  post monitor [--count N] [--set FIELD=VALUE]... [--sendback]\n"
+           "  post monitor [--count N] [--set FIELD=VALUE]... [--append FIELD=TEXT]... [--sendback]\n"
            "        print every post message that passes (one line each)\n"
            "\n"
            "Values: s:text i:12 n:12 d:1.5 f:1.5 b:true y:7 empty null missing o:BUS:PATH;\n"

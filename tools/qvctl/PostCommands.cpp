@@ -47,6 +47,19 @@ void setField(PostMessage& msg, const QString& assignment)
     throw std::invalid_argument(QStringLiteral("no post field \"%1\"").arg(name).toStdString());
 }
 
+// "NAME=TEXT": appends TEXT to a text field (receivers sign a message).
+void appendToField(PostMessage& msg, const QString& assignment)
+{
+    const int eq = assignment.indexOf(QLatin1Char('='));
+    const QString name = assignment.left(eq);
+    const auto& params = fieldParams();
+    const std::vector<Variant> fields = qv::postMessageToArgs(msg);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (params[i].type == qv::iface::ParamType::String && name.compare(QLatin1String(params[i].name), Qt::CaseInsensitive) == 0)
+            return setField(msg, name + QStringLiteral("=s:") + fields[i].toText() + assignment.mid(eq + 1));
+    throw std::invalid_argument(QStringLiteral("--append takes a text field, not \"%1\"").arg(name).toStdString());
+}
+
 QString describe(const PostMessage& msg)
 {
     const auto& params = fieldParams();
@@ -92,6 +105,7 @@ int monitor(qv::client::Connection& c, QStringList args)
 {
     int count = -1;
     QStringList changes;
+    QStringList appends;
     bool sendback = false;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
@@ -99,10 +113,12 @@ int monitor(qv::client::Connection& c, QStringList args)
             count = args.takeFirst().toInt();
         else if (a == QLatin1String("--set") && !args.isEmpty())
             changes << args.takeFirst();
+        else if (a == QLatin1String("--append") && !args.isEmpty())
+            appends << args.takeFirst();
         else if (a == QLatin1String("--sendback"))
             sendback = true;
         else
-            throw std::invalid_argument(QStringLiteral("post monitor [--count N] [--set FIELD=VALUE]... [--sendback]").toStdString());
+            throw std::invalid_argument(QStringLiteral("post monitor [--count N] [--set FIELD=VALUE]... [--append FIELD=TEXT]... [--sendback]").toStdString());
     }
     qv::client::Post post(c);
     int seen = 0;
@@ -110,6 +126,8 @@ int monitor(qv::client::Connection& c, QStringList args)
         print(QStringLiteral("PostReceive ") + describe(msg));
         for (const QString& ch : changes)
             setField(msg, ch);
+        for (const QString& ap : appends)
+            appendToField(msg, ap);
         if (sendback)
             msg.bSendback = true;
         if (count > 0 && ++seen >= count)

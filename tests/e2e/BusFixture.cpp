@@ -1,0 +1,149 @@
+#include "BusFixture.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+QString busConfig() { return qEnvironmentVariable("QV_BUS_CONFIG", QStringLiteral(QV_BUS_CONFIG_DEFAULT)); }
+QString qvctlPath() { return qEnvironmentVariable("QVCTL", QStringLiteral(QVCTL_DEFAULT)); }
+
+}  // namespace
+
+void BusFixture::SetUp()
+{
+    ASSERT_TRUE(winDir_.isValid());
+    ASSERT_TRUE(rootDir_.isValid());
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    // Activated servers inherit the daemon's environment.
+    e.insert(QStringLiteral("QV_WINDIR"), winDir_.path());
+    e.insert(QStringLiteral("QV_SYSTEM_ROOT"), rootDir_.path());
+    e.insert(QStringLiteral("QV_REGISTRY"), winDir_.filePath(QStringLiteral("registry.sqlite")));
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.remove(QStringLiteral("DISPLAY"));
+    daemon_.setProcessEnvironment(e);
+    daemon_.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--config-file=") + busConfig(), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(daemon_.waitForStarted(10000));
+    ASSERT_TRUE(daemon_.waitForReadyRead(10000)) << "dbus-daemon printed no address";
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    ASSERT_FALSE(address_.isEmpty());
+    firstBus_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, QStringLiteral("qvtest-main")));
+    connectionNames_.push_back(QStringLiteral("qvtest-main"));
+    ASSERT_TRUE(firstBus_->isConnected()) << qPrintable(firstBus_->lastError().message());
+}
+
+void BusFixture::TearDown()
+{
+    for (auto& p : processes_) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+    processes_.clear();
+    const qint64 pid = firstBus_ && firstBus_->isConnected() ? serverPid() : 0;
+    firstBus_.reset();
+    for (const QString& n : connectionNames_)
+        QDBusConnection::disconnectFromBus(n);
+    if (pid > 0)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    daemon_.terminate();
+    daemon_.waitForFinished(5000);
+}
+
+qv::client::Connection BusFixture::client()
+{
+    const QString name = QStringLiteral("qvtest-%1").arg(connectionNames_.size());
+    connectionNames_.push_back(name);
+    QDBusConnection c = QDBusConnection::connectToBus(address_, name);
+    EXPECT_TRUE(c.isConnected());
+    return qv::client::Connection(c);
+}
+
+void BusFixture::writeSettings(const QByteArray& content, const QString& name)
+{
+    QFile f(winDir_.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray BusFixture::readSettings(const QString& name) const
+{
+    QFile f(winDir_.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 BusFixture::serverPid()
+{
+    const auto reply = firstBus_->interface()->servicePid(QStringLiteral("qv_Runtime.Server"));
+    return reply.isValid() ? static_cast<qint64>(reply.value()) : 0;
+}
+
+bool BusFixture::waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+bool BusFixture::waitForExit(qint64 pid, int timeoutMs)
+{
+    // The daemon reaps its activated children, so the /proc entry goes away.
+    return waitUntil([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, timeoutMs);
+}
+
+QProcess* BusFixture::startQvctl(const QStringList& args)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+    p->setProcessEnvironment(e);
+    p->start(qvctlPath(), args);
+    EXPECT_TRUE(p->waitForStarted(10000));
+    processes_.push_back(std::move(p));
+    return processes_.back().get();
+}
+
+int BusFixture::runQvctl(const QStringList& args, QString* out, QString* err)
+{
+    QProcess* p = startQvctl(args);
+    // Serve our own connections meanwhile: qvctl may trigger events to them.
+    waitUntil([p] { return p->state() == QProcess::NotRunning; }, 30000);
+    if (out)
+        *out = QString::fromUtf8(p->readAllStandardOutput());
+    if (err)
+        *err = QString::fromUtf8(p->readAllStandardError());
+    return p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+}
+
+QString BusFixture::waitForLine(QProcess* p, const QString& text, int timeoutMs)
+{
+    QStringList& lines = pendingLines_[p];
+    QString found;
+    waitUntil(
+        [&] {
+            while (p->canReadLine())
+                lines << QString::fromUtf8(p->readLine()).trimmed();
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (lines[i].contains(text)) {
+                    found = lines[i];
+                    lines.remove(0, i + 1);
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A private session bus per test: its own dbus-daemon whose service directory
+// activates the qv_Runtime of this build, with the server's settings in a
+// temporary folder. Clients are in-process connections (each its own bus
+// client) or real qvctl processes.
+
+#include "qv/Connection.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BusFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new client connection (a separate unique name on the bus).
+    qv::client::Connection client();
+    QDBusConnection& bus() { return *firstBus_; }
+
+    // The settings folder the server was started with (QV_WINDIR).
+    QString windowsDir() const { return winDir_.path(); }
+    QString settingsFile() const { return winDir_.filePath(QStringLiteral("ZELscript.INI")); }
+    void writeSettings(const QByteArray& content, const QString& name = QStringLiteral("ZELscript.INI"));
+    QByteArray readSettings(const QString& name = QStringLiteral("ZELscript.INI")) const;
+
+    // The process id of the server owning qv_Runtime.Server, or 0 when none.
+    qint64 serverPid();
+    // Waits (serving events) until the process is gone; false on timeout.
+    bool waitForExit(qint64 pid, int timeoutMs = 10000);
+    // Serves events until `done` holds; false on timeout.
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+    // Starts qvctl with the bus address; stdout is read line by line.
+    QProcess* startQvctl(const QStringList& args);
+    // Runs qvctl to its end; returns exit code, stdout in `out`.
+    int runQvctl(const QStringList& args, QString* out = nullptr, QString* err = nullptr);
+    // Waits for a line of `p` containing `text`; returns it (empty on timeout).
+    QString waitForLine(QProcess* p, const QString& text, int timeoutMs = 10000);
+
+    QString address_;
+
+private:
+    QTemporaryDir winDir_;
+    QTemporaryDir rootDir_;
+    QProcess daemon_;
+    std::unique_ptr<QDBusConnection> firstBus_;
+    std::vector<QString> connectionNames_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+    std::map<QProcess*, QStringList> pendingLines_;
+};

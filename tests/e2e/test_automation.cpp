@@ -1,0 +1,184 @@
+// The automation contract: typed calls, properties, Invoke by dispatch id,
+// type info, introspection, references and the errors of bad calls.
+
+#include "BusFixture.h"
+
+#include "automation/Wire.h"
+#include "qv/ClientError.h"
+#include "qv/Proxies.h"
+
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace qv;
+using qv::client::ClientError;
+
+namespace {
+constexpr quint16 kMethod = 1, kGet = 2, kPut = 4;
+}
+
+TEST_F(BusFixture, LEndThroughItsDispatchIdWithPutAndGetFlags)
+{
+    auto c = client();
+    client::Meter meter(c);
+    const auto& h = meter.handle();
+    h.invoke(0x68030009, kPut, {Variant::longValue(500)});
+    EXPECT_EQ(h.invoke(0x68030009, kGet, {}).result, Variant::longValue(500));
+    EXPECT_EQ(meter.lEnd(), 500) << "the put through Invoke reached the same member as the property";
+}
+
+TEST_F(BusFixture, LateBoundVestwinEintragReachesTheSeventeenthMemberOfQvMisc)
+{
+    writeSettings("[Allg]\r\nFarbe=blau\r\n");
+    auto c = client();
+    client::Misc misc(c);
+    const auto& h = misc.handle();
+
+    const QJsonArray slotList = QJsonDocument::fromJson(h.typeInfo().toUtf8()).object().value(QStringLiteral("slots")).toArray();
+    const QJsonObject seventeenth = slotList.at(16).toObject();
+    EXPECT_EQ(seventeenth.value(QStringLiteral("order")).toInt(), 17);
+    EXPECT_EQ(seventeenth.value(QStringLiteral("name")).toString(), QStringLiteral("Vestwin_Eintrag"));
+
+    const qint32 id = h.idOfName(QStringLiteral("vestwin_eintrag"));  // names without regard to case
+    EXPECT_EQ(QString::number(static_cast<quint32>(id), 16), seventeenth.value(QStringLiteral("dispId")).toString().mid(2).toLower());
+    const auto late = h.invoke(id, kMethod, {Variant::string(QStringLiteral("Allg")), Variant::string(QStringLiteral("Farbe")),
+                                              Variant::string(QString())});
+    QString g = QStringLiteral("Allg"), k = QStringLiteral("Farbe");
+    Variant def = Variant::string(QString());
+    EXPECT_EQ(late.result, misc.Vestwin_Eintrag(g, k, def));
+    EXPECT_EQ(late.result, Variant::string(QStringLiteral("blau")));
+}
+
+TEST_F(BusFixture, BadCallsGetClearErrorsAndChangeNothing)
+{
+    auto c = client();
+    client::User user(c);
+    const auto& h = user.handle();
+    QString n = QStringLiteral("Kurt");
+    std::int32_t id = 3;
+    QString pw = QStringLiteral("x");
+    user.SetUser(n, id, pw);
+
+    struct Case {
+        const char* what;
+        qint32 dispId;
+        quint16 flags;
+        QList<Variant> args;
+        int number;
+    };
+    const Case cases[] = {
+        {"text that is no number for a Long", 0x60030002, kMethod,
+         {Variant::string(QStringLiteral("a")), Variant::string(QStringLiteral("zwölf")), Variant::string(QStringLiteral("p"))}, 13},
+        {"a number too big for a Long", 0x60030002, kMethod,
+         {Variant::string(QStringLiteral("a")), Variant::dbl(3e10), Variant::string(QStringLiteral("p"))}, 6},
+        {"too many arguments", 0x60030002, kMethod,
+         {Variant::string(QStringLiteral("a")), Variant::longValue(1), Variant::string(QStringLiteral("p")), Variant::longValue(4)}, 450},
+        {"a required argument left out", 0x60030002, kMethod, {Variant::string(QStringLiteral("a"))}, 449},
+        {"an unknown dispatch id", 0x60030099, kMethod, {}, 438},
+        {"a put on a read-only property's id", 0x68030099, kPut, {Variant::longValue(1)}, 438},
+    };
+    for (const Case& tc : cases) {
+        try {
+            h.invoke(tc.dispId, tc.flags, tc.args);
+            ADD_FAILURE() << tc.what << ": no error";
+        } catch (const ClientError& e) {
+            EXPECT_EQ(e.name(), QStringLiteral("qv_Runtime.Error.Automation")) << tc.what;
+            EXPECT_EQ(e.number(), tc.number) << tc.what << ": " << qPrintable(e.message());
+        }
+    }
+    EXPECT_EQ(user.sUserName(), QStringLiteral("Kurt")) << "a failed call must change nothing";
+    EXPECT_EQ(user.lUserId(), 3);
+
+    try {
+        c.create(QStringLiteral("qv_Runtime.qv_Gibtsnicht"));
+        ADD_FAILURE() << "unknown class created";
+    } catch (const ClientError& e) {
+        EXPECT_EQ(e.name(), QStringLiteral("qv_Runtime.Error.ClassNotRegistered"));
+    }
+
+    // A typed call with the wrong D-Bus signature.
+    QDBusMessage wrong = QDBusMessage::createMethodCall(h.service(), h.path(), QStringLiteral("qv_Runtime._qv_User"), QStringLiteral("SetUser"));
+    wrong << QStringLiteral("a") << QStringLiteral("b") << QStringLiteral("c");
+    const QDBusMessage reply = bus().call(wrong);
+    // bus() is another client: it holds no reference, so it is refused first.
+    EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    try {
+        client::callAndWait(c.bus(), wrong);
+        ADD_FAILURE() << "wrong signature accepted";
+    } catch (const ClientError& e) {
+        EXPECT_EQ(e.name(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    }
+    EXPECT_EQ(user.sUserName(), QStringLiteral("Kurt"));
+}
+
+TEST_F(BusFixture, MembersNotBuiltYetAnswerWithAClearAutomationError)
+{
+    auto c = client();
+    client::Meter meter(c);
+    try {
+        meter.handle().call(QStringLiteral("AllgmeterEnd"));
+        ADD_FAILURE() << "no error";
+    } catch (const ClientError& e) {
+        EXPECT_EQ(e.number(), 445);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("qv_Meter.AllgmeterEnd"))) << qPrintable(e.message());
+    }
+}
+
+TEST_F(BusFixture, GetAllShowsNoSecretAndConsumesNoObjectId)
+{
+    auto c = client();
+    client::Post post(c);
+    client::User user(c);
+    user.setSUserPasswort(QStringLiteral("geheim"));
+    auto getAll = [&](const client::ObjectHandle& h) {
+        QDBusMessage m = QDBusMessage::createMethodCall(h.service(), h.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                        QStringLiteral("GetAll"));
+        m << h.interface().busName();
+        return client::callAndWait(c.bus(), m).arguments().value(0);
+    };
+    const QVariant postProps = getAll(post.handle());
+    const QVariant userProps = getAll(user.handle());
+    EXPECT_EQ(post.GetNewObjectID(), 1) << "GetAll must not consume an object ID";
+    QVariantMap map;
+    userProps.value<QDBusArgument>() >> map;
+    EXPECT_TRUE(map.contains(QStringLiteral("sUserName")));
+    EXPECT_FALSE(map.contains(QStringLiteral("sUserPasswort")));
+    QVariantMap pmap;
+    postProps.value<QDBusArgument>() >> pmap;
+    EXPECT_TRUE(pmap.contains(QStringLiteral("PostReceiveOff")));
+    EXPECT_FALSE(pmap.contains(QStringLiteral("GetNewObjectID")));
+}
+
+TEST_F(BusFixture, IntrospectionAnnotatesDispatchIds)
+{
+    auto c = client();
+    client::Meter meter(c);
+    QDBusMessage m = QDBusMessage::createMethodCall(meter.handle().service(), meter.handle().path(),
+                                                    QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    const QString xml = client::callAndWait(c.bus(), m).arguments().value(0).toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<interface name=\"qv_Runtime._qv_Meter\">")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<property name=\"lEnd\" type=\"i\" access=\"readwrite\">\n"
+                                            "      <annotation name=\"qv_Runtime.DispId\" value=\"0x68030009\"/>")))
+        << qPrintable(xml);
+    EXPECT_TRUE(xml.contains(QStringLiteral("value=\"0x60030014\"")));  // AllgmeterStart
+}
+
+TEST_F(BusFixture, ReferencesAreCountedPerClient)
+{
+    auto a = client();
+    auto b = client();
+    client::User user(a);
+    const auto& h = user.handle();
+    // b holds no reference: refused.
+    QDBusMessage addRef = QDBusMessage::createMethodCall(h.service(), h.path(), QStringLiteral("qv_Runtime.Object"), QStringLiteral("AddRef"));
+    EXPECT_THROW(client::callAndWait(b.bus(), addRef), ClientError);
+    // a takes a second reference and gives it back: the object lives on.
+    h.addRef();
+    QDBusMessage release = QDBusMessage::createMethodCall(h.service(), h.path(), QStringLiteral("qv_Runtime.Object"), QStringLiteral("Release"));
+    client::callAndWait(a.bus(), release);
+    EXPECT_NO_THROW(user.sUserName());
+}

@@ -1,0 +1,103 @@
+// The post bus across client processes: delivery in creation order, fields
+// passed by reference through every receiver and back to the sender, the
+// stop mark and switched-off receivers.
+
+#include "BusFixture.h"
+
+#include "qv/Proxies.h"
+
+using namespace qv;
+
+namespace {
+
+// A receiver process that signs every message in sDB_Source.
+QStringList signingMonitor(const QString& tag, const QStringList& extra = {})
+{
+    return QStringList{QStringLiteral("post"), QStringLiteral("monitor"), QStringLiteral("--append"), QStringLiteral("sDB_Source=") + tag} + extra;
+}
+
+}  // namespace
+
+class PostBusTest : public BusFixture {
+protected:
+    // Post object #1 in process P1, #2 in this test (A), #3 in process P2.
+    void startThree(const QStringList& firstExtra = {})
+    {
+        p1 = startQvctl(signingMonitor(QStringLiteral("P1,"), firstExtra));
+        ASSERT_FALSE(waitForLine(p1, QStringLiteral("monitoring")).isEmpty());
+        conn = std::make_unique<client::Connection>(client());
+        post = std::make_unique<client::Post>(*conn);
+        post->onPostReceive([this](PostMessage& m) {
+            m.sDB_Source += QStringLiteral("A,");
+            ++ownReceipts;
+        });
+        p2 = startQvctl(signingMonitor(QStringLiteral("P2,")));
+        ASSERT_FALSE(waitForLine(p2, QStringLiteral("monitoring")).isEmpty());
+    }
+
+    QProcess* p1 = nullptr;
+    QProcess* p2 = nullptr;
+    std::unique_ptr<client::Connection> conn;
+    std::unique_ptr<client::Post> post;
+    int ownReceipts = 0;
+};
+
+TEST_F(PostBusTest, DeliveredInCreationOrderWithFieldsByReference)
+{
+    startThree({QStringLiteral("--set"), QStringLiteral("lMessageID=99")});
+    PostMessage msg;
+    msg.eMessageType = POST_MESSAGE_REFRESH;
+    msg.lMessageID = 5;
+    msg.sDB_IDList = QStringLiteral("1") + QChar(0x017E) + QStringLiteral("2");
+    msg.vTag = Variant::dbl(2.5);
+    post->PostSend(msg);
+
+    EXPECT_EQ(msg.sDB_Source, QStringLiteral("P1,A,P2,")) << "every receiver, in creation order, the sender's own included";
+    EXPECT_EQ(msg.lMessageID, 99) << "a receiver's change comes back to the sender";
+    EXPECT_EQ(ownReceipts, 1);
+    const QString lineP2 = waitForLine(p2, QStringLiteral("PostReceive"));
+    EXPECT_TRUE(lineP2.contains(QStringLiteral("lMessageID=99"))) << "later receivers see the change: " << qPrintable(lineP2);
+    EXPECT_TRUE(lineP2.contains(QStringLiteral("vTag=Double(2.5)"))) << qPrintable(lineP2);
+    EXPECT_TRUE(lineP2.contains(QStringLiteral("sDB_IDList=\"1") + QChar(0x017E) + QStringLiteral("2\""))) << qPrintable(lineP2);
+}
+
+TEST_F(PostBusTest, SendbackFromAReceiverEndsTheDelivery)
+{
+    startThree({QStringLiteral("--sendback")});
+    PostMessage msg;
+    post->PostSend(msg);
+    EXPECT_EQ(msg.sDB_Source, QStringLiteral("P1,"));
+    EXPECT_TRUE(msg.bSendback);
+    EXPECT_EQ(ownReceipts, 0);
+
+    // Sent with the mark already set: the first object gets it, nobody else.
+    PostMessage marked;
+    marked.bSendback = true;
+    post->PostSend(marked);
+    EXPECT_EQ(marked.sDB_Source, QStringLiteral("P1,"));
+}
+
+TEST_F(PostBusTest, SwitchedOffReceiversGetNothing)
+{
+    startThree();
+    // bPostReceiveOff: the sender skips its own message, and afterwards its
+    // switch is what it was.
+    PostMessage msg;
+    bool off = true;
+    post->PostSend(msg, off);
+    EXPECT_EQ(msg.sDB_Source, QStringLiteral("P1,P2,"));
+    EXPECT_FALSE(post->PostReceiveOff());
+
+    post->setPostReceiveOff(true);
+    PostMessage second;
+    post->PostSend(second);
+    EXPECT_EQ(second.sDB_Source, QStringLiteral("P1,P2,"));
+    EXPECT_TRUE(post->PostReceiveOff());
+
+    // A stop mark set by a switched-off object's position still ends the loop.
+    PostMessage marked;
+    marked.bSendback = true;
+    post->PostSend(marked);
+    EXPECT_EQ(marked.sDB_Source, QStringLiteral("P1,"));
+    EXPECT_EQ(ownReceipts, 0);
+}
