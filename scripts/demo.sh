@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, installs qv_Runtime for this user
+# (~/.local: the server, its D-Bus activation file, the interface XML, qvctl,
+# and the installation's directory entries in the settings file), then runs a
+# demo client against the server on the session bus. Without a session bus
+# (a headless machine) it starts a private one for the demo.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+prefix=${QV_PREFIX:-$HOME/.local}
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" > /dev/null
+cmake --build "$root/build" -j "$(nproc)"
+cmake --install "$root/build" > /dev/null
+echo "Installed into $prefix (activation file: $prefix/share/dbus-1/services/qv_Runtime.Server.service)"
+
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  # dbus-run-session reads the activation files of ~/.local/share as well.
+  export XDG_DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}
+  exec dbus-run-session -- "$root/scripts/demo-steps.sh" "$prefix/bin/qvctl"
+fi
+exec "$root/scripts/demo-steps.sh" "$prefix/bin/qvctl"

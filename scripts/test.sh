@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (unit, integration,
+# end-to-end on private buses). QV_SANITIZE=1 builds with address and
+# undefined-behaviour sanitizers in build-asan/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+if [ "${QV_SANITIZE:-0}" = 1 ]; then
+  build="$root/build-asan"; extra=(-DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+else
+  build="$root/build"; extra=()
+fi
+cmake -S "$root" -B "$build" -G Ninja "${extra[@]}" > /dev/null
+cmake --build "$build" -j "$(nproc)"
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest -j "$(nproc)" --output-on-failure --timeout 120
