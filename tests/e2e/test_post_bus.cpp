@@ -101,3 +101,22 @@ TEST_F(PostBusTest, SwitchedOffReceiversGetNothing)
     EXPECT_EQ(marked.sDB_Source, QStringLiteral("P1,"));
     EXPECT_EQ(ownReceipts, 0);
 }
+
+TEST_F(PostBusTest, AReceiverMayCallTheServerWhileTheSendWaitsForIt)
+{
+    startThree();
+    // Our handler runs while the server waits for it inside PostSend; the
+    // server must serve our calls (and other clients') meanwhile.
+    std::int32_t idInsideHandler = 0;
+    post->onPostReceive([&](PostMessage& m) {
+        idInsideHandler = post->GetNewObjectID();
+        m.lSenderID = idInsideHandler;
+    });
+    PostMessage msg;
+    post->PostSend(msg);
+    EXPECT_GT(idInsideHandler, 0);
+    EXPECT_EQ(msg.lSenderID, idInsideHandler);
+    EXPECT_EQ(ownReceipts, 1) << "both sinks of the object were called";
+    const QString lineP2 = waitForLine(p2, QStringLiteral("PostReceive"));
+    EXPECT_TRUE(lineP2.contains(QStringLiteral("lSenderID=%1").arg(idInsideHandler))) << qPrintable(lineP2);
+}

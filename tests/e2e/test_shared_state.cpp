@@ -61,9 +61,8 @@ TEST_F(BusFixture, UnwritableSettingsFileReportsFailureAndKeepsItsContent)
 {
     const QByteArray before = "[Allg]\r\nWert=1\r\n";
     writeSettings(before);
+    // Read-only: no write bit for anyone, which is refused even for root.
     ASSERT_TRUE(QFile::setPermissions(settingsFile(), QFile::ReadOwner | QFile::ReadUser));
-    if (QFile(settingsFile()).open(QIODevice::WriteOnly | QIODevice::Append))
-        GTEST_SKIP() << "running with rights that ignore file permissions";
     auto c = client();
     client::Misc misc(c);
     QString group = QStringLiteral("Allg"), key = QStringLiteral("Wert");
