@@ -26,6 +26,7 @@ void BusFixture::SetUp()
     e.insert(QStringLiteral("QV_REGISTRY"), winDir_.filePath(QStringLiteral("registry.sqlite")));
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     e.remove(QStringLiteral("DISPLAY"));
+    prepareServerEnvironment(e);
     daemon_.setProcessEnvironment(e);
     daemon_.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--config-file=") + busConfig(), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});

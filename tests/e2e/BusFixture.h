@@ -20,6 +20,8 @@
 class BusFixture : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Lets a fixture change what the activated server sees (DISPLAY...).
+    virtual void prepareServerEnvironment(QProcessEnvironment&) {}
     void TearDown() override;
 
     // A new client connection (a separate unique name on the bus).
