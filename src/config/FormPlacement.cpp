@@ -1,0 +1,154 @@
+#include "config/FormPlacement.h"
+
+#include "automation/InvariantNumber.h"
+
+#include <exception>
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+using platform::BorderStyle;
+using platform::PlacementWindow;
+using platform::WindowState;
+
+constexpr int kMargin = 500;
+const QString kMaximized = QStringLiteral("maximized");
+
+// Failure style: ignore and go on. A step that fails is skipped and the
+// routine carries on with the next one.
+template <typename Step>
+void ignoringErrors(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+// Versions compare without regard to blanks and case.
+QString normalizedVersion(const QString& version)
+{
+    QString v = version.toUpper();
+    v.remove(QLatin1Char(' '));
+    return v;
+}
+
+// The next comma-separated field of rest, which loses it and its comma.
+QString takeField(QString& rest)
+{
+    const qsizetype comma = rest.indexOf(QLatin1Char(','));
+    const QString field = comma < 0 ? rest : rest.left(comma);
+    rest = comma < 0 ? QString() : rest.mid(comma + 1);
+    return field;
+}
+
+// A field's 16-bit integer value (Val, then rounded to Integer); throws
+// Overflow when it does not fit.
+int integerField(const QString& field)
+{
+    return Variant::dbl(textToNumber(field)).toInteger();
+}
+
+bool isResizable(BorderStyle style)
+{
+    return style == BorderStyle::Sizable || style == BorderStyle::SizableToolWindow;
+}
+
+struct Placement {
+    int left, top, width, height;
+};
+
+bool isReachable(const Placement& p, const PlacementWindow& frm)
+{
+    return p.left <= frm.screenWidth() - kMargin && p.top <= frm.screenHeight() - kMargin
+        && p.left + p.width >= kMargin && p.top >= -kMargin / 2;
+}
+
+QString placementKey(const PlacementTag& tag, const QString& sKey)
+{
+    return sKey.isEmpty() ? tag.key : sKey;
+}
+
+}  // namespace
+
+PlacementTag splitPlacementTag(const QString& tag)
+{
+    const qsizetype bar = tag.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return {QString(), tag};
+    return {tag.left(bar), tag.mid(bar + 1)};
+}
+
+QString placementGroup(const QString& exeName)
+{
+    qsizetype cut = -1;
+    for (QChar separator : {QLatin1Char(':'), QLatin1Char('\\'), QLatin1Char('/')})
+        cut = qMax(cut, exeName.lastIndexOf(separator));
+    return exeName.mid(cut + 1);
+}
+
+void FormPos_Schreiben(Settings& settings, PlacementWindow& frm, const QString& sKey, const QString& exeName)
+{
+    // Failure style: ignore and go on.
+    ignoringErrors([&] {
+        const PlacementTag tag = splitPlacementTag(frm.placementTag());
+        const WindowState state = frm.windowState();
+        if (state == WindowState::Minimized)
+            return;
+        QString value;
+        if (state == WindowState::Maximized) {
+            value = kMaximized;
+        } else {
+            for (int n : {frm.left(), frm.top(), frm.width(), frm.height()})
+                value += numberToTextSigned(n) + QLatin1Char(',');
+            value += tag.version.toUpper();
+        }
+        settings.Vestwin_Schreiben(placementGroup(exeName), placementKey(tag, sKey), Variant::string(value));
+    });
+}
+
+void FormPos_Lesen(Settings& settings, PlacementWindow& frm, const QString& sKey, const QString& exeName)
+{
+    // Failure style: ignore and go on; every step below that can fail is
+    // wrapped on its own and skipped when it does.
+    const PlacementTag tag = splitPlacementTag(frm.placementTag());
+    QString value;
+    ignoringErrors([&] {
+        value = settings.Vestwin_Eintrag(placementGroup(exeName), placementKey(tag, sKey), Variant::string(QString()))
+                    .toText();
+    });
+    Placement p{frm.left(), frm.top(), frm.width(), frm.height()};
+    WindowState target = frm.windowState();
+    if (value.isEmpty())
+        return;
+
+    if (value.left(9).compare(kMaximized, Qt::CaseInsensitive) == 0) {
+        target = WindowState::Maximized;
+        value = value.mid(10);
+    }
+    if (frm.windowState() != WindowState::Maximized && !value.isEmpty()) {
+        for (int* field : {&p.left, &p.top, &p.width, &p.height}) {
+            if (value.isEmpty())
+                break;
+            const QString text = takeField(value);
+            ignoringErrors([&] { *field = integerField(text); });
+        }
+        const QString storedVersion = normalizedVersion(takeField(value));
+        if (storedVersion != normalizedVersion(tag.version))
+            return;
+        ignoringErrors([&] {
+            if (!isReachable(p, frm))
+                return;
+            if (isResizable(frm.borderStyle()))
+                frm.move(p.left, p.top, p.width, p.height);
+            else
+                frm.move(p.left, p.top);
+        });
+    }
+    ignoringErrors([&] { frm.setWindowState(target); });
+    ignoringErrors([&] { frm.refresh(); });
+}
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+#include "config/ProfileLock.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+namespace qv::profile {
+
+namespace {
+
+int openLockFile(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)  // made by another user: flock works on a read-only descriptor too
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
+}  // namespace
+
+ProfileLock::ProfileLock(const QString& settingsPath) : lockPath_(lockPathFor(settingsPath)) {}
+
+ProfileLock::~ProfileLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);  // closing the descriptor releases the flock
+}
+
+QString ProfileLock::lockPathFor(const QString& settingsPath)
+{
+    return settingsPath + QStringLiteral(".lock");
+}
+
+bool ProfileLock::acquire(std::chrono::milliseconds timeout)
+{
+    if (fd_ < 0)
+        fd_ = openLockFile(lockPath_);
+    if (fd_ < 0)
+        return false;
+    // Writers hold the lock for one read and one small write, so a short
+    // poll is enough; the bound keeps a stopped process from hanging the
+    // server's only thread.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace qv::profile

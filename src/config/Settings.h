@@ -1,0 +1,61 @@
+#pragma once
+// Reading and writing the suite's settings file: the read with a default
+// that is written back when the entry is missing (Vestwin_Eintrag) and the
+// write (Vestwin_Schreiben), the one way every part of the server reads and
+// writes configuration. Nothing is cached: each call goes to the file.
+
+#include "automation/Variant.h"
+#include "errors/ErrorReporter.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace qv {
+
+class Settings {
+public:
+    // The current value of gsIniDatei (empty: the default file).
+    using IniNameSource = std::function<QString()>;
+    // The text translation; identity until the translation service is there.
+    using Translator = std::function<QString(const QString&)>;
+
+    static constexpr const char* kDefaultFileName = "ZELscript.INI";
+    // What the engine returns for a missing entry.
+    static constexpr const char* kEntryNotFound = "Entry Not Found";
+
+    Settings(IniNameSource currentIniName, ErrorReporter& reporter, Translator translate = {});
+
+    // gsIniDatei when it is not empty, otherwise "ZELscript.INI".
+    QString fileName() const;
+    // fileName() resolved: a bare name lies in the Windows directory.
+    QString filePath() const;
+
+    // The read with default. A missing or empty entry gives vSetDefault with
+    // its own type and, unless vSetDefault is the empty text (or Empty or
+    // Null), writes it to the file. A present entry gives its text when
+    // vSetDefault is a text, otherwise its Val as a Double. A file that exists
+    // but cannot be read is reported with Retry; Retry repeats the read, any
+    // other answer returns Empty. Other failures inside the read (a default
+    // that cannot be written as text) are reported the same way.
+    Variant Vestwin_Eintrag(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vSetDefault);
+
+    // The write: a text is written as it is, any other value as its invariant
+    // number text ("True"/"False" for a Boolean, "0" for Empty). Returns -1 on
+    // success, 0 when the engine refused or failed. Errors are not trapped: a
+    // value with no text form (Null, an object, an array, an error value)
+    // throws AutomationError (94 or 13) to the caller.
+    std::int16_t Vestwin_Schreiben(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vToSet);
+
+private:
+    IniNameSource currentIniName_;
+    ErrorReporter& reporter_;
+    Translator translate_;
+};
+
+// The text the write stores for v (see Vestwin_Schreiben); throws
+// AutomationError for a value without a text form.
+QString settingsTextOf(const Variant& v);
+
+}  // namespace qv

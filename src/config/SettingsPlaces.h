@@ -1,0 +1,36 @@
+#pragma once
+// Where the server finds its files on Linux: the stand-ins for the Windows
+// directory, the root of the Windows drive and the program directory, and
+// how a settings file name turns into a path.
+
+#include <QString>
+
+namespace qv {
+
+// The folder that holds settings files given by a bare name (the stand-in for
+// the Windows directory): $QV_WINDIR when set, otherwise
+// $XDG_CONFIG_HOME/qv_Runtime (default ~/.config/qv_Runtime). The folder may
+// not exist yet; see ensureWindowsDirectory().
+QString windowsDirectory();
+
+// Creates windowsDirectory() when it is missing. Returns false when it is
+// missing and cannot be created.
+bool ensureWindowsDirectory();
+
+// The stand-in for the root of the Windows drive: $QV_SYSTEM_ROOT or "/".
+QString systemRoot();
+
+// The directory of the running executable: the application's directory when
+// a QCoreApplication exists, otherwise taken from /proc/self/exe.
+QString programDirectory();
+
+// True when a settings file name has no path separator ('/' or '\'), so it
+// lies in windowsDirectory().
+bool isBareSettingsName(const QString& name);
+
+// The path of a settings file: a bare name lies in windowsDirectory(); a name
+// with a separator is a path ('\' read as '/'), a relative one taken against
+// the current directory. The result is absolute and cleaned.
+QString resolveSettingsPath(const QString& name);
+
+}  // namespace qv

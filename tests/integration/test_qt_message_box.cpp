@@ -1,0 +1,160 @@
+// The real message box on Qt's offscreen platform: buttons of each set, the
+// default button, Escape and the close button, icon and on-top flags. Each
+// case acts on the open box as a user would (keys, close, click) from inside
+// the box's own event loop.
+
+#include "platform/QtMessageBox.h"
+
+#include "platform/MessageBoxStyle.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace qv::platform {
+namespace {
+
+using Std = QMessageBox::StandardButton;
+
+class QtMessageBoxTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QCoreApplication::instance())
+            return;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "qv_integration_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);  // lives as long as the test process
+    }
+
+    void SetUp() override
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            GTEST_SKIP() << "another test made a QCoreApplication without widgets";
+    }
+
+    // Shows the box and runs act on it once it is open; a box act leaves
+    // open is closed by its first button so the test cannot hang.
+    int showAndAct(const QString& text, int style, std::function<void(QMessageBox&)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QPointer<QMessageBox> guard(box);
+            act(*box);
+            if (guard && guard->isVisible())
+                guard->buttons().first()->click();
+        });
+        return QtMessageBox().show(text, QStringLiteral("Titel"), style);
+    }
+
+    static void press(QMessageBox& box, int key)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&box, &down);
+    }
+};
+
+struct SetCase {
+    int style;
+    QList<Std> buttons;
+    Std defaultButton;
+    int escapeResult;  // 0: Escape and closing do nothing
+};
+
+TEST_F(QtMessageBoxTest, ButtonSetsDefaultsAndEscape)
+{
+    const QList<SetCase> cases{
+        {mb::OkOnly, {Std::Ok}, Std::Ok, mb::ResultOk},
+        {mb::OkCancel | mb::DefaultButton2, {Std::Ok, Std::Cancel}, Std::Cancel, mb::ResultCancel},
+        {mb::AbortRetryIgnore | mb::DefaultButton2, {Std::Abort, Std::Retry, Std::Ignore}, Std::Retry, 0},
+        {mb::YesNoCancel | mb::DefaultButton3, {Std::Yes, Std::No, Std::Cancel}, Std::Cancel, mb::ResultCancel},
+        {mb::YesNo, {Std::Yes, Std::No}, Std::Yes, 0},
+        {mb::RetryCancel | mb::DefaultButton4, {Std::Retry, Std::Cancel}, Std::Retry, mb::ResultCancel},  // no 4th
+    };
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(c.style);
+        bool stillOpenAfterEscape = false;
+        const int byEscape = showAndAct("Text", c.style, [&](QMessageBox& box) {
+            QList<Std> shown;
+            for (QAbstractButton* b : box.buttons())
+                shown.append(box.standardButton(b));
+            std::sort(shown.begin(), shown.end());
+            QList<Std> expected = c.buttons;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(shown, expected);
+            EXPECT_EQ(box.standardButton(box.defaultButton()), c.defaultButton);
+            EXPECT_EQ(box.windowFlags().testFlag(Qt::WindowCloseButtonHint), c.escapeResult != 0);
+            press(box, Qt::Key_Escape);
+            box.close();
+            stillOpenAfterEscape = box.isVisible();
+            if (stillOpenAfterEscape)
+                box.button(c.buttons.last())->click();
+        });
+        if (c.escapeResult != 0) {
+            EXPECT_FALSE(stillOpenAfterEscape);
+            EXPECT_EQ(byEscape, c.escapeResult);
+        } else {
+            EXPECT_TRUE(stillOpenAfterEscape);
+        }
+    }
+}
+
+TEST_F(QtMessageBoxTest, ResultIsThePressedButton)
+{
+    struct Press {
+        int style;
+        Std button;
+        int result;
+    };
+    for (const Press& p : {Press{mb::AbortRetryIgnore, Std::Abort, mb::ResultAbort},
+                           Press{mb::AbortRetryIgnore, Std::Ignore, mb::ResultIgnore},
+                           Press{mb::YesNo, Std::No, mb::ResultNo}, Press{mb::YesNoCancel, Std::Yes, mb::ResultYes},
+                           Press{mb::RetryCancel, Std::Retry, mb::ResultRetry},
+                           Press{mb::OkCancel, Std::Ok, mb::ResultOk}}) {
+        EXPECT_EQ(showAndAct("Text", p.style, [&](QMessageBox& box) { box.button(p.button)->click(); }), p.result);
+    }
+    // Enter presses the default button.
+    EXPECT_EQ(showAndAct("Text", mb::YesNoCancel | mb::DefaultButton2,
+                         [](QMessageBox& box) { press(box, Qt::Key_Return); }),
+              mb::ResultNo);
+}
+
+TEST_F(QtMessageBoxTest, TextTitleIconAndForegroundFlags)
+{
+    struct IconCase {
+        int style;
+        QMessageBox::Icon icon;
+        bool onTop;
+    };
+    for (const IconCase& c : {IconCase{mb::Critical, QMessageBox::Critical, false},
+                              IconCase{mb::Question | mb::SystemModal, QMessageBox::Question, true},
+                              IconCase{mb::Exclamation | mb::SetForeground, QMessageBox::Warning, true},
+                              IconCase{mb::Information, QMessageBox::Information, false},
+                              IconCase{0, QMessageBox::NoIcon, false}}) {
+        SCOPED_TRACE(c.style);
+        showAndAct("Zeile 1\nZeile 2", c.style, [&](QMessageBox& box) {
+            EXPECT_EQ(box.text(), "Zeile 1\nZeile 2");
+            EXPECT_EQ(box.windowTitle(), "Titel");
+            EXPECT_EQ(box.icon(), c.icon);
+            EXPECT_EQ(box.windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.onTop);
+            if (c.style & mb::SystemModal) {
+                EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
+            }
+        });
+    }
+}
+
+}  // namespace
+}  // namespace qv::platform

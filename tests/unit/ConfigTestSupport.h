@@ -1,0 +1,141 @@
+#pragma once
+// Fakes for the platform interfaces and small helpers shared by the settings
+// tests: a recording message box, a scripted error reporter, a placement
+// window, an environment override and a settings folder in a temporary
+// directory.
+
+#include "errors/ErrorReporter.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageBoxStyle.h"
+#include "platform/PlacementWindow.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
+
+namespace qv::test {
+
+class RecordingMessageBox : public platform::MessageBox {
+public:
+    struct Call {
+        QString text;
+        QString title;
+        int style;
+    };
+    int show(const QString& text, const QString& title, int style) override
+    {
+        calls.append({text, title, style});
+        return answer;
+    }
+    QList<Call> calls;
+    int answer = mb::ResultOk;
+};
+
+// Answers Retry, then Cancel (or the answers given); onReport runs before
+// each answer, so a test can repair what failed before choosing Retry.
+class ScriptedErrorReporter : public ErrorReporter {
+public:
+    struct Call {
+        ErrState err;
+        QString msgText;
+        QString title;
+    };
+    int reportWithRetry(const ErrState& err, const QString& msgText, const QString& title) override
+    {
+        calls.append({err, msgText, title});
+        if (onReport)
+            onReport(int(calls.size()));
+        return calls.size() <= answers.size() ? answers.at(calls.size() - 1) : mb::ResultCancel;
+    }
+    QList<Call> calls;
+    QList<int> answers{mb::ResultRetry, mb::ResultCancel};
+    std::function<void(int callNumber)> onReport;
+};
+
+class FakeWindow : public platform::PlacementWindow {
+public:
+    int left() const override { return l; }
+    int top() const override { return t; }
+    int width() const override { return w; }
+    int height() const override { return h; }
+    platform::WindowState windowState() const override { return state; }
+    platform::BorderStyle borderStyle() const override { return border; }
+    QString placementTag() const override { return tag; }
+    void move(int left, int top) override
+    {
+        l = left;
+        t = top;
+        ++moves;
+    }
+    void move(int left, int top, int width, int height) override
+    {
+        l = left;
+        t = top;
+        w = width;
+        h = height;
+        ++moves;
+    }
+    void setWindowState(platform::WindowState s) override
+    {
+        state = s;
+        ++stateSets;
+    }
+    void refresh() override { ++refreshes; }
+    int screenWidth() const override { return screenW; }
+    int screenHeight() const override { return screenH; }
+
+    int l = 100, t = 200, w = 3000, h = 2000;
+    platform::WindowState state = platform::WindowState::Normal;
+    platform::BorderStyle border = platform::BorderStyle::Sizable;
+    QString tag = QStringLiteral("3.0|frmAllgMeter");
+    int screenW = 28800, screenH = 21600;
+    int moves = 0, stateSets = 0, refreshes = 0;
+};
+
+// Sets (or with nullopt unsets) an environment variable for the lifetime of
+// the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<QByteArray>& value)
+        : name_(name), hadValue_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (hadValue_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    bool hadValue_;
+    QByteArray old_;
+};
+
+inline QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+}  // namespace qv::test

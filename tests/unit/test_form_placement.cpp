@@ -1,0 +1,201 @@
+// Window placement records: what FormPos_Schreiben stores, and what
+// FormPos_Lesen does with a record (version check, reachability, border
+// style, maximized, fields that do not fit).
+
+#include "config/FormPlacement.h"
+
+#include "config/ProfileFile.h"
+
+#include "ConfigTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace qv::test {
+namespace {
+
+using platform::BorderStyle;
+using platform::WindowState;
+
+const QString kExe = QStringLiteral("qv_Runtime");
+
+class FormPlacementTest : public ::testing::Test {
+protected:
+    QString iniPath() const { return dir.filePath("ZELscript.INI"); }
+    QString storedRecord(const QString& key) const
+    {
+        return profile::readString(iniPath(), kExe, key, "<none>").text;
+    }
+    void storeRecord(const QString& key, const QString& value)
+    {
+        ASSERT_TRUE(profile::writeString(iniPath(), kExe, key, value));
+    }
+
+    QTemporaryDir dir;
+    ScopedEnv env{"QV_WINDIR", dir.path().toLocal8Bit()};
+    ScriptedErrorReporter reporter;
+    Settings settings{[] { return QString(); }, reporter};
+    FakeWindow frm;
+};
+
+// ---- writing ---------------------------------------------------------------
+
+TEST_F(FormPlacementTest, StoresPositionSizeAndUpperCaseVersion)
+{
+    frm.l = 1200, frm.t = 800, frm.w = 6000, frm.h = 4000;
+    frm.tag = "3.0b|frmAllgMeter";
+    FormPos_Schreiben(settings, frm, "", kExe);
+    // The sign blank before the first number is dropped by the write, as the
+    // Windows function drops a value's leading blanks.
+    EXPECT_EQ(storedRecord("frmAllgMeter"), "1200, 800, 6000, 4000,3.0B");
+}
+
+TEST_F(FormPlacementTest, NegativeNumbersHaveNoSignBlank)
+{
+    frm.l = -100, frm.t = 0;
+    FormPos_Schreiben(settings, frm, "", kExe);
+    EXPECT_EQ(storedRecord("frmAllgMeter"), "-100, 0, 3000, 2000,3.0");
+}
+
+TEST_F(FormPlacementTest, MaximizedIsStoredAsAWord)
+{
+    frm.state = WindowState::Maximized;
+    FormPos_Schreiben(settings, frm, "", kExe);
+    EXPECT_EQ(storedRecord("frmAllgMeter"), "maximized");
+}
+
+TEST_F(FormPlacementTest, MinimizedStoresNothing)
+{
+    frm.state = WindowState::Minimized;
+    FormPos_Schreiben(settings, frm, "", kExe);
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+}
+
+TEST_F(FormPlacementTest, KeyAndGroupComeFromSKeyTagAndExeName)
+{
+    frm.tag = "frmMessage";  // no version part
+    FormPos_Schreiben(settings, frm, "", "C:\\Programme\\Suite\\qv_Runtime");
+    EXPECT_EQ(storedRecord("frmMessage"), "100, 200, 3000, 2000,");
+    FormPos_Schreiben(settings, frm, "Message-Hinweis", "D:qv_Runtime");
+    EXPECT_EQ(storedRecord("Message-Hinweis"), "100, 200, 3000, 2000,");
+}
+
+TEST(PlacementTag, SplitsAtTheFirstBar)
+{
+    EXPECT_EQ(splitPlacementTag("3.0|frmAllgMeter").version, "3.0");
+    EXPECT_EQ(splitPlacementTag("3.0|frmAllgMeter").key, "frmAllgMeter");
+    EXPECT_EQ(splitPlacementTag("frm").version, "");
+    EXPECT_EQ(splitPlacementTag("frm").key, "frm");
+    EXPECT_EQ(splitPlacementTag("1|a|b").key, "a|b");
+    EXPECT_EQ(placementGroup("C:\\a\\b:qv_Runtime"), "qv_Runtime");
+    EXPECT_EQ(placementGroup("/usr/bin/qv_Runtime"), "qv_Runtime");
+}
+
+// ---- reading ---------------------------------------------------------------
+
+struct Expect {
+    int l, t, w, h;
+    WindowState state;
+};
+
+struct ReadCase {
+    const char* what;
+    const char* record;  // nullptr: no record
+    BorderStyle border;
+    WindowState startState;
+    const char* tag;
+    Expect after;
+    bool stateSetAndRefreshed;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
+
+class FormPosLesenTest : public FormPlacementTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(FormPosLesenTest, AppliesWhatTheRecordAllows)
+{
+    const ReadCase& c = GetParam();
+    if (c.record)
+        storeRecord("frmAllgMeter", QString::fromUtf8(c.record));
+    frm.border = c.border;
+    frm.state = c.startState;
+    frm.tag = QString::fromUtf8(c.tag);
+
+    FormPos_Lesen(settings, frm, "", kExe);
+
+    EXPECT_EQ(frm.l, c.after.l);
+    EXPECT_EQ(frm.t, c.after.t);
+    EXPECT_EQ(frm.w, c.after.w);
+    EXPECT_EQ(frm.h, c.after.h);
+    EXPECT_EQ(frm.state, c.after.state);
+    EXPECT_EQ(frm.stateSets, c.stateSetAndRefreshed ? 1 : 0);
+    EXPECT_EQ(frm.refreshes, c.stateSetAndRefreshed ? 1 : 0);
+    EXPECT_TRUE(reporter.calls.isEmpty());
+}
+
+constexpr auto N = WindowState::Normal;
+constexpr auto M = WindowState::Maximized;
+constexpr auto Sizable = BorderStyle::Sizable;
+const char* const kTag = "3.0|frmAllgMeter";
+const char* const kRecord = " 1200, 800, 6000, 4000,3.0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, FormPosLesenTest,
+    ::testing::Values(
+        ReadCase{"no record changes nothing", nullptr, Sizable, N, kTag, {100, 200, 3000, 2000, N}, false},
+        ReadCase{"sizable window moved and sized", kRecord, Sizable, N, kTag, {1200, 800, 6000, 4000, N}, true},
+        ReadCase{"sizable tool window sized too", kRecord, BorderStyle::SizableToolWindow, N, kTag,
+                 {1200, 800, 6000, 4000, N}, true},
+        ReadCase{"fixed dialog only moved", kRecord, BorderStyle::FixedDialog, N, kTag, {1200, 800, 3000, 2000, N}, true},
+        ReadCase{"no border only moved", kRecord, BorderStyle::None, N, kTag, {1200, 800, 3000, 2000, N}, true},
+        ReadCase{"other version changes nothing, not even the state", " 1200, 800, 6000, 4000,2.0", Sizable, N, kTag,
+                 {100, 200, 3000, 2000, N}, false},
+        ReadCase{"version compared without blanks and case", " 1200, 800, 6000, 4000, 3 . 0 b", Sizable, N,
+                 "3.0B|frmAllgMeter", {1200, 800, 6000, 4000, N}, true},
+        ReadCase{"record without version does not fit a versioned tag", " 1200, 800", Sizable, N, kTag,
+                 {100, 200, 3000, 2000, N}, false},
+        ReadCase{"record without version fits a tag without one", " 1200, 800", Sizable, N, "frmAllgMeter",
+                 {1200, 800, 3000, 2000, N}, true},
+        ReadCase{"top above -250 not applied, state still set", " 1200, -300, 6000, 4000,3.0", Sizable, N, kTag,
+                 {100, 200, 3000, 2000, N}, true},
+        ReadCase{"top -250 still reachable", " 1200, -250, 6000, 4000,3.0", Sizable, N, kTag,
+                 {1200, -250, 6000, 4000, N}, true},
+        ReadCase{"left beyond screen width - 500", " 28301, 800, 6000, 4000,3.0", Sizable, N, kTag,
+                 {100, 200, 3000, 2000, N}, true},
+        ReadCase{"left at screen width - 500", " 28300, 800, 6000, 4000,3.0", Sizable, N, kTag,
+                 {28300, 800, 6000, 4000, N}, true},
+        ReadCase{"top beyond screen height - 500", " 1200, 21101, 6000, 4000,3.0", Sizable, N, kTag,
+                 {100, 200, 3000, 2000, N}, true},
+        ReadCase{"right edge left of the margin", "-6000, 800, 5499, 4000,3.0", Sizable, N, kTag,
+                 {100, 200, 3000, 2000, N}, true},
+        ReadCase{"maximized alone", "maximized", Sizable, N, kTag, {100, 200, 3000, 2000, M}, true},
+        ReadCase{"maximized in any case, with a position", "MAXIMIZED, 1200, 800, 6000, 4000,3.0", Sizable, N, kTag,
+                 {1200, 800, 6000, 4000, M}, true},
+        ReadCase{"a maximized window is not moved", kRecord, Sizable, M, kTag, {100, 200, 3000, 2000, M}, true},
+        ReadCase{"field too big for 16 bits keeps its start value", " 40000, 800, 6000, 4000,3.0", Sizable, N, kTag,
+                 {100, 800, 6000, 4000, N}, true},
+        ReadCase{"fields read with Val and rounded", " 1200.5xyz, 800abc, 6000.6, 4000,3.0", Sizable, N, kTag,
+                 {1200, 800, 6001, 4000, N}, true}));
+
+TEST_F(FormPlacementTest, LesenUsesSKeyAndNeverWritesAMissingRecord)
+{
+    storeRecord("Message-Hinweis", " 1200, 800, 6000, 4000,3.0");
+    FormPos_Lesen(settings, frm, "Message-Hinweis", kExe);
+    EXPECT_EQ(frm.l, 1200);
+    FormPos_Lesen(settings, frm, "Message-Other", kExe);
+    EXPECT_EQ(storedRecord("Message-Other"), "<none>");
+}
+
+TEST_F(FormPlacementTest, WhatIsWrittenIsReadBack)
+{
+    frm.l = 4321, frm.t = 123, frm.w = 7000, frm.h = 5000;
+    FormPos_Schreiben(settings, frm, "", kExe);
+    FakeWindow other;
+    FormPos_Lesen(settings, other, "", kExe);
+    EXPECT_EQ(std::tie(other.l, other.t, other.w, other.h), std::tie(frm.l, frm.t, frm.w, frm.h));
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,258 @@
+// Vestwin_Eintrag / Vestwin_Schreiben on real files in a temporary Windows
+// directory: which file, the default written back, the typed results, the
+// written number texts, and the report-with-Retry failure path.
+
+#include "config/Settings.h"
+
+#include "automation/AutomationError.h"
+#include "config/SettingsPlaces.h"
+
+#include "ConfigTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace qv::test {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    QString winDir() const { return dir.filePath("win"); }
+    QString iniPath() const { return winDir() + "/ZELscript.INI"; }
+    void writeIni(const QByteArray& bytes)
+    {
+        QDir().mkpath(winDir());
+        writeBytes(iniPath(), bytes);
+    }
+    QString stored(const QString& group, const QString& key) const
+    {
+        const QString none = QStringLiteral("<none>");
+        // Through a second Settings object: what another caller would read.
+        ScriptedErrorReporter r;
+        Settings other([this] { return iniName; }, r);
+        const Variant v = other.Vestwin_Eintrag(group, key, Variant::string(QString()));
+        return v.isString() && !v.stringValue().isEmpty() ? v.stringValue() : none;
+    }
+
+    QTemporaryDir dir;
+    ScopedEnv env{"QV_WINDIR", dir.filePath("win").toLocal8Bit()};
+    QString iniName;
+    ScriptedErrorReporter reporter;
+    Settings settings{[this] { return iniName; }, reporter};
+};
+
+TEST_F(SettingsTest, FileNameFollowsGsIniDatei)
+{
+    EXPECT_EQ(settings.fileName(), "ZELscript.INI");
+    EXPECT_EQ(settings.filePath(), iniPath());
+    iniName = "Other.INI";
+    EXPECT_EQ(settings.fileName(), "Other.INI");
+    EXPECT_EQ(settings.filePath(), winDir() + "/Other.INI");
+    iniName = dir.filePath("elsewhere/x.ini");
+    EXPECT_EQ(settings.filePath(), dir.filePath("elsewhere/x.ini"));
+}
+
+// ---- the read --------------------------------------------------------------
+
+struct ReadCase {
+    const char* what;
+    const char* file;  // nullptr: no file
+    Variant vSetDefault;
+    Variant expected;
+    const char* storedAfter;  // the entry's text afterwards, "<none>" for none
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
+
+class SettingsReadTest : public SettingsTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(SettingsReadTest, GivesTheTypedValueAndWritesTheDefaultBack)
+{
+    const ReadCase& c = GetParam();
+    if (c.file)
+        writeIni(c.file);
+    const Variant got = settings.Vestwin_Eintrag("G", "k", c.vSetDefault);
+    EXPECT_EQ(got, c.expected) << got.debugText().toStdString();
+    EXPECT_EQ(stored("G", "k"), QString::fromUtf8(c.storedAfter));
+    EXPECT_TRUE(reporter.calls.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SettingsReadTest,
+    ::testing::Values(
+        ReadCase{"missing, default empty text", "[G]\r\n", Variant::string(""), Variant::string(""), "<none>"},
+        ReadCase{"missing, default Empty", "[G]\r\n", Variant(), Variant::string(""), "<none>"},
+        ReadCase{"missing, default Null", "[G]\r\n", Variant::null(), Variant::string(""), "<none>"},
+        ReadCase{"missing, text default written", "[G]\r\n", Variant::string("7"), Variant::string("7"), "7"},
+        ReadCase{"missing file, text default creates it", nullptr, Variant::string("x y"), Variant::string("x y"), "x y"},
+        ReadCase{"missing, numeric default keeps its type", "[G]\r\n", Variant::longValue(5), Variant::longValue(5), "5"},
+        ReadCase{"missing, zero is still written", "[G]\r\n", Variant::integer(0), Variant::integer(0), "0"},
+        ReadCase{"missing, double written invariant", "[G]\r\n", Variant::dbl(0.5), Variant::dbl(0.5), ".5"},
+        ReadCase{"missing, Boolean written by name", "[G]\r\n", Variant::boolean(true), Variant::boolean(true), "True"},
+        ReadCase{"empty value counts as missing", "[G]\r\nk=\r\n", Variant::string("d"), Variant::string("d"), "d"},
+        ReadCase{"the marker text counts as missing", "[G]\r\nk=Entry Not Found\r\n", Variant::string("d"),
+                 Variant::string("d"), "d"},
+        ReadCase{"present, text default gives the text", "[G]\r\nk=12,5abc\r\n", Variant::string("d"),
+                 Variant::string("12,5abc"), "12,5abc"},
+        ReadCase{"present, numeric default gives Val as Double", "[G]\r\nk=12,5abc\r\n", Variant::longValue(1),
+                 Variant::dbl(12), "12,5abc"},
+        ReadCase{"present, Empty default gives Val", "[G]\r\nk=-.25\r\n", Variant(), Variant::dbl(-0.25), "-.25"},
+        ReadCase{"present, Boolean default gives Val", "[G]\r\nk=True\r\n", Variant::boolean(false), Variant::dbl(0),
+                 "True"},
+        ReadCase{"present, not a number gives 0", "[G]\r\nk=abc\r\n", Variant::dbl(3), Variant::dbl(0), "abc"}));
+
+TEST_F(SettingsTest, NumericDefaultIsWrittenOnceThenReadAsDouble)
+{
+    EXPECT_EQ(settings.Vestwin_Eintrag("G", "n", Variant::longValue(5)), Variant::longValue(5));
+    EXPECT_EQ(settings.Vestwin_Eintrag("G", "n", Variant::longValue(9)), Variant::dbl(5));
+}
+
+TEST_F(SettingsTest, MissingKeyWithEmptyDefaultLeavesTheFileAlone)
+{
+    EXPECT_EQ(settings.Vestwin_Eintrag("G", "k", Variant::string("")), Variant::string(""));
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+}
+
+TEST_F(SettingsTest, ValueIsCutTo254Characters)
+{
+    writeIni("[G]\r\nk=" + QByteArray(300, 'x') + "\r\n");
+    EXPECT_EQ(settings.Vestwin_Eintrag("G", "k", Variant::string("")), Variant::string(QString(254, 'x')));
+}
+
+TEST_F(SettingsTest, ReadsTheFileNamedByGsIniDatei)
+{
+    writeIni("[G]\r\nk=default file\r\n");
+    writeBytes(winDir() + "/Prog.INI", "[G]\r\nk=program file\r\n");
+    iniName = "Prog.INI";
+    EXPECT_EQ(settings.Vestwin_Eintrag("G", "k", Variant::string("")), Variant::string("program file"));
+}
+
+// ---- the write -------------------------------------------------------------
+
+struct WriteCase {
+    const char* what;
+    Variant vToSet;
+    const char* stored;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
+
+class SettingsWriteTest : public SettingsTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(SettingsWriteTest, StoresTheInvariantText)
+{
+    const WriteCase& c = GetParam();
+    EXPECT_EQ(settings.Vestwin_Schreiben("G", "k", c.vToSet), -1);
+    EXPECT_EQ(readBytes(iniPath()), QByteArray("[G]\r\nk=") + c.stored + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SettingsWriteTest,
+    ::testing::Values(WriteCase{"half without leading zero", Variant::dbl(0.5), ".5"},
+                      WriteCase{"negative fraction", Variant::dbl(-0.25), "-.25"},
+                      WriteCase{"negative integer", Variant::dbl(-3), "-3"},
+                      WriteCase{"no digit grouping", Variant::dbl(1234.5), "1234.5"},
+                      WriteCase{"Integer", Variant::integer(-32768), "-32768"},
+                      WriteCase{"Single with its own precision", Variant::single(0.1f), ".1"},
+                      WriteCase{"Boolean true", Variant::boolean(true), "True"},
+                      WriteCase{"Boolean false", Variant::boolean(false), "False"},
+                      WriteCase{"Empty is zero", Variant(), "0"},
+                      WriteCase{"text as it is", Variant::string("a b,c"), "a b,c"},
+                      WriteCase{"text keeps no leading blanks", Variant::string("  x"), "x"}));
+
+TEST_F(SettingsTest, WriteCreatesTheWindowsDirectory)
+{
+    ASSERT_FALSE(QFileInfo::exists(winDir()));
+    EXPECT_EQ(settings.Vestwin_Schreiben("G", "k", Variant::string("v")), -1);
+    EXPECT_TRUE(QFileInfo::exists(iniPath()));
+}
+
+TEST_F(SettingsTest, FailedWriteReturnsZero)
+{
+    iniName = dir.filePath("no/such/folder/x.ini");
+    EXPECT_EQ(settings.Vestwin_Schreiben("G", "k", Variant::string("v")), 0);
+    iniName.clear();
+    EXPECT_EQ(settings.Vestwin_Schreiben("G", "k", Variant::string("two\nlines")), 0);
+}
+
+TEST_F(SettingsTest, WriteOfAValueWithoutTextFormThrows)
+{
+    const auto numberOf = [&](const Variant& v) {
+        try {
+            settings.Vestwin_Schreiben("G", "k", v);
+        } catch (const AutomationError& e) {
+            return e.number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(numberOf(Variant::null()), 94);
+    EXPECT_EQ(numberOf(Variant::object(ObjectRef{})), vberr::TypeMismatch);
+    EXPECT_EQ(numberOf(Variant::stringArray({"a"})), vberr::TypeMismatch);
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+}
+
+// ---- failure: report with Retry --------------------------------------------
+
+TEST_F(SettingsTest, UnreadableFileIsReportedAndCancelGivesEmpty)
+{
+    QDir().mkpath(iniPath());  // a directory in the file's place
+    reporter.answers = {mb::ResultRetry, mb::ResultCancel};
+    EXPECT_EQ(settings.Vestwin_Eintrag("G", "k", Variant::string("d")), Variant());
+    ASSERT_EQ(reporter.calls.size(), 2);  // Retry read again and failed again
+    const auto& call = reporter.calls.first();
+    EXPECT_EQ(call.err.number, vberr::PathFileAccessError);
+    EXPECT_TRUE(call.err.description.contains(iniPath())) << call.err.description.toStdString();
+    EXPECT_EQ(call.msgText, "\nbeim Vestwin_Eintrag");
+    EXPECT_EQ(call.title, "");
+    EXPECT_TRUE(QFileInfo(iniPath()).isDir());  // the default was not written
+}
+
+TEST_F(SettingsTest, FileWithoutReadPermissionIsReportedAsPermissionDenied)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    writeIni("[G]\r\nk=v\r\n");
+    QFile::setPermissions(iniPath(), QFile::WriteOwner);
+    reporter.answers = {mb::ResultCancel};
+    EXPECT_EQ(settings.Vestwin_Eintrag("G", "k", Variant::string("d")), Variant());
+    ASSERT_EQ(reporter.calls.size(), 1);
+    EXPECT_EQ(reporter.calls.first().err.number, vberr::PermissionDenied);
+}
+
+TEST_F(SettingsTest, RetryRepeatsTheReadAfterTheUserFixedTheFile)
+{
+    QDir().mkpath(iniPath());
+    reporter.onReport = [&](int) {
+        QDir(iniPath()).removeRecursively();
+        writeBytes(iniPath(), "[G]\r\nk=repaired\r\n");
+    };
+    EXPECT_EQ(settings.Vestwin_Eintrag("G", "k", Variant::string("d")), Variant::string("repaired"));
+    EXPECT_EQ(reporter.calls.size(), 1);
+}
+
+TEST_F(SettingsTest, ReportTextIsTranslated)
+{
+    QDir().mkpath(iniPath());
+    Settings translated([] { return QString(); }, reporter, [](const QString& s) { return "<" + s + ">"; });
+    reporter.answers = {mb::ResultCancel};
+    translated.Vestwin_Eintrag("G", "k", Variant::string("d"));
+    ASSERT_EQ(reporter.calls.size(), 1);
+    EXPECT_EQ(reporter.calls.first().msgText, "\n<beim Vestwin_Eintrag>");
+}
+
+// A default that cannot be compared with a text is an error inside the read.
+TEST_F(SettingsTest, DefaultOfNoComparableTypeIsReported)
+{
+    writeIni("[G]\r\n");
+    reporter.answers = {mb::ResultCancel};
+    EXPECT_EQ(settings.Vestwin_Eintrag("G", "k", Variant::missing()), Variant());
+    ASSERT_EQ(reporter.calls.size(), 1);
+    EXPECT_EQ(reporter.calls.first().err.number, vberr::TypeMismatch);
+}
+
+}  // namespace
+}  // namespace qv::test
