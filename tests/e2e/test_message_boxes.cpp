@@ -74,6 +74,20 @@ protected:
         return c.bus().asyncCall(m, 60000);
     }
 
+    // Once the server runs, a settings "file" appears that cannot be read as
+    // one; then a read with the default "7" starts.
+    QDBusPendingCall startUnreadableRead(qv::client::Connection& c, const client::Misc& misc)
+    {
+        EXPECT_TRUE(QDir(windowsDir()).mkdir(QStringLiteral("ZELscript.INI")));
+        return startCall(c, misc.handle(), QStringLiteral("Vestwin_Eintrag"),
+                         {QStringLiteral("Allg"), QStringLiteral("Wert"), QVariant::fromValue(wire::encode(Variant::string(QStringLiteral("7"))))});
+    }
+    // The reply of a started call once it came (an invalid message on timeout).
+    QDBusMessage replyOf(QDBusPendingCall& call)
+    {
+        return waitUntil([&] { return call.isFinished(); }) ? call.reply() : QDBusMessage();
+    }
+
     QProcess xvfb_;
     QString display_;
 };
@@ -86,8 +100,7 @@ TEST_F(MessageBoxTest, MissingDirectoryShowsTheInstallationErrorAndReturnsEmpty)
     client::Misc misc(c);
     QDBusPendingCall call = startCall(c, misc.handle(), QStringLiteral("WinPfad"), {QStringLiteral("PROGRAMM")});
     ASSERT_TRUE(answer(QStringLiteral("INSTALLATIONS-FEHLER"), QStringLiteral("Return")));
-    ASSERT_TRUE(waitUntil([&] { return call.isFinished(); }));
-    const QDBusMessage reply = call.reply();
+    const QDBusMessage reply = replyOf(call);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     EXPECT_EQ(reply.arguments().value(0).toString(), QString());
     EXPECT_EQ(reply.arguments().value(1).toString(), QStringLiteral("PROGRAMM"));
@@ -98,18 +111,13 @@ TEST_F(MessageBoxTest, UnreadableSettingsFileOffersRetryThatRepeatsTheRead)
 {
     auto c = client();
     client::Misc misc(c);
-    // Once the server runs, a settings "file" appears that cannot be read as one.
-    ASSERT_TRUE(QDir(windowsDir()).mkdir(QStringLiteral("ZELscript.INI")));
-    QDBusPendingCall call = startCall(c, misc.handle(), QStringLiteral("Vestwin_Eintrag"),
-                                      {QStringLiteral("Allg"), QStringLiteral("Wert"),
-                                       QVariant::fromValue(wire::encode(Variant::string(QStringLiteral("7"))))});
+    QDBusPendingCall call = startUnreadableRead(c, misc);
     // The user repairs the file, then chooses Retry (the default button).
     ASSERT_TRUE(waitUntil([&] { return !xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^qv_Runtime$")}).isEmpty(); }));
     ASSERT_TRUE(QDir(windowsDir()).rmdir(QStringLiteral("ZELscript.INI")));
     writeSettings("[Allg]\r\nWert=repariert\r\n");
     ASSERT_TRUE(answer(QStringLiteral("qv_Runtime"), QStringLiteral("Return")));
-    ASSERT_TRUE(waitUntil([&] { return call.isFinished(); }));
-    const QDBusMessage reply = call.reply();
+    const QDBusMessage reply = replyOf(call);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     EXPECT_EQ(wire::variantFromArgument(reply.arguments().value(0)), Variant::string(QStringLiteral("repariert")));
 }
@@ -118,13 +126,9 @@ TEST_F(MessageBoxTest, UnreadableSettingsFileAnsweredWithCancelReturnsEmptyAndWr
 {
     auto c = client();
     client::Misc misc(c);
-    ASSERT_TRUE(QDir(windowsDir()).mkdir(QStringLiteral("ZELscript.INI")));
-    QDBusPendingCall call = startCall(c, misc.handle(), QStringLiteral("Vestwin_Eintrag"),
-                                      {QStringLiteral("Allg"), QStringLiteral("Wert"),
-                                       QVariant::fromValue(wire::encode(Variant::string(QStringLiteral("7"))))});
+    QDBusPendingCall call = startUnreadableRead(c, misc);
     ASSERT_TRUE(answer(QStringLiteral("qv_Runtime"), QStringLiteral("Escape")));
-    ASSERT_TRUE(waitUntil([&] { return call.isFinished(); }));
-    const QDBusMessage reply = call.reply();
+    const QDBusMessage reply = replyOf(call);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     EXPECT_EQ(wire::variantFromArgument(reply.arguments().value(0)), Variant());
     EXPECT_TRUE(QFileInfo(settingsFile()).isDir()) << "nothing replaced what could not be read";
