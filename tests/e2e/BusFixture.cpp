@@ -100,8 +100,19 @@ bool BusFixture::waitUntil(const std::function<bool()>& done, int timeoutMs)
 
 bool BusFixture::waitForExit(qint64 pid, int timeoutMs)
 {
-    // The daemon reaps its activated children, so the /proc entry goes away.
-    return waitUntil([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, timeoutMs);
+    // The activated server is handed to init, which may reap it only seconds
+    // later: a zombie has ended too.
+    return waitUntil(
+        [pid] {
+            QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+            if (!status.open(QIODevice::ReadOnly))
+                return true;
+            for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+                if (line.startsWith("State:"))
+                    return line.contains("Z (zombie)") || line.contains("X (dead)");
+            return false;
+        },
+        timeoutMs);
 }
 
 QProcess* BusFixture::startQvctl(const QStringList& args)
