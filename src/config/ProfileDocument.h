@@ -45,6 +45,12 @@ public:
     // The whole text with CRLF after every line.
     QString toText() const;
 
+    // value() straight from a file's text, without building the index: one
+    // pass over the lines up to the key, no copies but the value found. The
+    // read path uses it, so a file another process just changed costs about
+    // as much as reading it.
+    static std::optional<QString> find(QStringView text, QStringView group, QStringView key);
+
 private:
     struct Group {
         int lastLine = 0;  // the last non-blank line of the group (its header when empty)

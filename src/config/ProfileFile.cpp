@@ -1,6 +1,7 @@
 #include "config/ProfileFile.h"
 
-#include "config/ProfileCache.h"
+#include "config/ProfileDocument.h"
+#include "config/ProfileEncoding.h"
 #include "config/ProfileLock.h"
 
 #include <QFile>
@@ -171,18 +172,13 @@ bool applyLocked(const QString& target, const QString& group, const QString& key
     const FileContent file = readWholeFile(target);
     if (file.error != 0)
         return false;
-    LoadedProfile edited;
-    if (file.exists) {
-        const auto current = loadProfile(target, file.bytes);
-        edited.encoding = current->encoding;
-        edited.utf8Bom = current->utf8Bom;
-        edited.document = current->document;
-    }
-    if (!edited.document.setValue(group, key, value, mode))
+    const DecodedText current = file.exists ? decodeProfileBytes(file.bytes) : DecodedText{};
+    ProfileDocument document(current.text);
+    if (!document.setValue(group, key, value, mode))
         return true;
     if (file.exists && !fileIsWritable(target))
         return false;
-    const auto bytes = encodeProfileText(edited.document.toText(), edited.encoding, edited.utf8Bom);
+    const auto bytes = encodeProfileText(document.toText(), current.encoding, current.utf8Bom);
     return bytes && replaceContents(target, *bytes);
 }
 
@@ -198,7 +194,7 @@ ProfileReadResult readString(const QString& path, const QString& group, const QS
         result.error = classify(file.error);
         result.errorText = qt_error_string(file.error);
     } else if (file.exists) {
-        stored = loadProfile(path, file.bytes)->document.value(group, key);
+        stored = ProfileDocument::find(decodeProfileBytes(file.bytes).text, group, key);
     }
     result.found = stored.has_value();
     result.text = cutToBuffer(stored ? withoutQuotes(*stored) : withoutTrailingBlanks(defaultValue), bufferSize);
