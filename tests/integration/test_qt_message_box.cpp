@@ -8,6 +8,8 @@
 #include "platform/MessageBoxStyle.h"
 
 #include <QAbstractButton>
+#include "QtApp.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -27,20 +29,9 @@ using Std = QMessageBox::StandardButton;
 
 class QtMessageBoxTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QCoreApplication::instance())
-            return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "qv_integration_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives as long as the test process
-    }
-
     void SetUp() override
     {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        if (!test::ensureWidgetsApplication())
             GTEST_SKIP() << "another test made a QCoreApplication without widgets";
     }
 
