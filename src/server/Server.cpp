@@ -7,6 +7,12 @@
 #include "automation/server/ObjectTable.h"
 #include "automation/server/Services.h"
 #include "config/Settings.h"
+#include "db/DatabaseConstants.h"
+#include "platform/QtWindowOwner.h"
+#include "platform/SqlCipherEngine.h"
+#include "trace/ProgDebug.h"
+#include "util/FileProbe.h"
+#include "util/Funktionen32.h"
 #include "errors/MessageBoxErrorReporter.h"
 #include "platform/QtMessageBox.h"
 #include "post/PostBus.h"
@@ -33,6 +39,11 @@ struct Server::Parts {
     MessageBoxErrorReporter errorReporter{messageBox};
     Settings settings{[] { return processState().gsIniDatei; }, errorReporter};
     PostBus post;
+    platform::SqlCipherEngine databaseEngine;
+    db::DatabaseConstants databases{databaseEngine, trace::processTrace(), &settings};
+    LinuxFileProbe fileProbe;
+    Funktionen32 files{settings, processState(), messageBox, fileProbe};
+    platform::QtWindowOwner windowOwner;
     Services services;
     ObjectTable objects{services};
     EventRaiser events{bus, objects};
@@ -43,7 +54,9 @@ Server::Server() : parts_(std::make_unique<Parts>())
 {
     wire::registerTypes();
     Parts& p = *parts_;
-    p.services = Services{&p.settings, &p.messageBox, &p.errorReporter, &p.post, &p.objects, &p.events};
+    p.services = Services{&p.settings, &p.messageBox, &p.errorReporter, &p.post, &p.objects, &p.events,
+                          &p.databaseEngine, &p.databases, &p.files, &p.windowOwner};
+    trace::useSettingsForTrace(&p.settings);
     registerPublicClasses(p.objects);
 }
 

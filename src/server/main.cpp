@@ -16,6 +16,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qv_Runtime"));
+    QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
     qv::Server server;

@@ -6,11 +6,17 @@ namespace qv {
 
 class Settings;
 class PostBus;
+class Funktionen32;
 class ObjectTable;
 class EventRaiser;
 class ErrorReporter;
 namespace platform {
 class MessageBox;
+class DatabaseEngine;
+class WindowOwner;
+}  // namespace platform
+namespace db {
+class DatabaseConstants;
 }
 
 struct Services {
@@ -20,6 +26,10 @@ struct Services {
     PostBus* post = nullptr;
     ObjectTable* objects = nullptr;
     EventRaiser* events = nullptr;
+    platform::DatabaseEngine* databaseEngine = nullptr;
+    db::DatabaseConstants* databases = nullptr;
+    Funktionen32* files = nullptr;
+    platform::WindowOwner* windowOwner = nullptr;
 };
 
 }  // namespace qv

@@ -1,0 +1,24 @@
+#include "db/DatabasePassword.h"
+
+#include "automation/Variant.h"
+#include "config/Settings.h"
+
+namespace qv::db {
+
+QString builtInStandardPassword()
+{
+    return QStringLiteral("KT4RN_WOLFRAMEN9");
+}
+
+QString standardPassword(Settings* settings)
+{
+    if (settings) {
+        const Variant v = settings->Vestwin_Eintrag(QLatin1String(kPasswordGroup), QLatin1String(kPasswordKey),
+                                                    Variant::string(QString()));
+        if (v.isString() && !v.stringValue().isEmpty())
+            return v.stringValue();
+    }
+    return builtInStandardPassword();
+}
+
+}  // namespace qv::db

@@ -1,0 +1,15 @@
+#include "util/FensterNachVorn.h"
+
+#include "platform/WindowOwner.h"
+
+namespace qv {
+
+void FensterNachVorn(platform::WindowOwner& windows, std::int32_t hWndOwner, std::int32_t hWnd)
+{
+    const std::int32_t former = windows.owner(hWnd);
+    windows.setOwner(hWnd, hWndOwner);
+    windows.bringToForeground(hWnd);
+    windows.setOwner(hWnd, former);
+}
+
+}  // namespace qv

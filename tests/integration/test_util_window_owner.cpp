@@ -1,0 +1,73 @@
+// FensterNachVorn with the Qt window system (offscreen platform): the
+// window is brought forward while the given window owns it, then gets its
+// former owner back; handles that are no windows of this process change
+// nothing.
+
+#include "platform/QtWindowOwner.h"
+#include "util/FensterNachVorn.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+class WindowOwnerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QCoreApplication::instance())
+            return;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "qv_integration_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);  // lives as long as the test process
+    }
+
+    void SetUp() override
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            GTEST_SKIP() << "another test made a QCoreApplication without widgets";
+        for (QWidget* w : {&client, &former, &window}) {
+            w->resize(200, 100);
+            w->show();
+        }
+        window.windowHandle()->setTransientParent(former.windowHandle());
+    }
+
+    static std::int32_t handle(QWidget& w) { return std::int32_t(w.winId()); }
+
+    QWidget client, former, window;
+    platform::QtWindowOwner owners;
+};
+
+// Catches the owner not set for the moment of the raise, or not given back.
+TEST_F(WindowOwnerTest, OwnerDuringTheRaiseThenTheFormerOneAgain)
+{
+    QList<QWindow*> ownersSeen;
+    QObject::connect(window.windowHandle(), &QWindow::transientParentChanged,
+                     [&](QWindow* parent) { ownersSeen << parent; });
+    EXPECT_EQ(owners.owner(handle(window)), handle(former));
+
+    FensterNachVorn(owners, handle(client), handle(window));
+
+    EXPECT_EQ(ownersSeen, (QList<QWindow*>{client.windowHandle(), former.windowHandle()}));
+    EXPECT_EQ(window.windowHandle()->transientParent(), former.windowHandle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::focusWindow(), window.windowHandle());
+}
+
+TEST_F(WindowOwnerTest, UnknownWindowChangesNothing)
+{
+    FensterNachVorn(owners, handle(client), 0x7ffffff0);
+    EXPECT_EQ(owners.owner(0x7ffffff0), 0);
+    FensterNachVorn(owners, 0, handle(window));
+    EXPECT_EQ(window.windowHandle()->transientParent(), former.windowHandle());
+}
+
+}  // namespace
+}  // namespace qv
