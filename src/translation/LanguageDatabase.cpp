@@ -9,6 +9,7 @@
 #include "translation/TextForms.h"
 #include "util/DosAttributes.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -18,7 +19,21 @@ namespace qv::translation {
 
 namespace {
 const QString kGroup = QStringLiteral("Programm Version");
+
+// The installation's file names come from Windows, where letter case does
+// not count: "LANGUAGE.QV3DB" in the settings names the file Language.qv3db.
+QString inDirectory(const QString& dir, const QString& name)
+{
+    const QString exact = dir + name;
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir + e;
+    return exact;
 }
+}  // namespace
 
 LanguageDatabase::LanguageDatabase(Settings& settings, platform::DatabaseEngine& engine, db::DatabaseConstants& databases,
                                    platform::MessageBox& messageBox, ProcessState& process)
@@ -50,13 +65,14 @@ bool LanguageDatabase::bTrans_Init(std::int16_t bForce)
 
     QString file = settings_.Vestwin_Eintrag(kGroup, QStringLiteral("TransFile"), Variant::string(QLatin1String(kCurrentFileName))).toText();
     const QString dir = systemDirectory();
-    if (file.compare(QLatin1String(kOldFileName), Qt::CaseInsensitive) == 0 && bDateiExistiert(dir + QLatin1String(kCurrentFileName))) {
+    if (file.compare(QLatin1String(kOldFileName), Qt::CaseInsensitive) == 0
+        && bDateiExistiert(inDirectory(dir, QLatin1String(kCurrentFileName)))) {
         file = QLatin1String(kCurrentFileName);
         settings_.Vestwin_Schreiben(kGroup, QStringLiteral("TransFile"), Variant::string(file));
     }
-    QString path = dir + file;
+    QString path = inDirectory(dir, file);
     if (!bDateiExistiert(path)) {
-        path = dir + QLatin1String(kCurrentFileName);
+        path = inDirectory(dir, QLatin1String(kCurrentFileName));
         if (!bDateiExistiert(path)) {
             if (state_.giSprache > 1)
                 messageBox_.show(QStringLiteral("No Database found:\n") + path, QStringLiteral("bTrans_Init"),
@@ -92,7 +108,7 @@ bool LanguageDatabase::bAlwaysAddText()
 
 bool LanguageDatabase::openCurrentFile()
 {
-    const QString path = systemDirectory() + QLatin1String(kCurrentFileName);
+    const QString path = inDirectory(systemDirectory(), QLatin1String(kCurrentFileName));
     if (!bDateiExistiert(path))
         return false;
     state_.gdbTrans = databases_.OpenDatabase(path, false, false, QStringLiteral(";pwd="), false);
