@@ -11,6 +11,9 @@
 #include "platform/QtWindowOwner.h"
 #include "platform/SqlCipherEngine.h"
 #include "trace/ProgDebug.h"
+#include "translation/FormTranslation.h"
+#include "translation/LanguageDatabase.h"
+#include "translation/TextTranslation.h"
 #include "util/FileProbe.h"
 #include "util/Funktionen32.h"
 #include "errors/MessageBoxErrorReporter.h"
@@ -37,13 +40,19 @@ struct Server::Parts {
     QDBusConnection bus = QDBusConnection::sessionBus();
     platform::QtMessageBox messageBox;
     MessageBoxErrorReporter errorReporter{messageBox};
-    Settings settings{[] { return processState().gsIniDatei; }, errorReporter};
+    // The settings read reports its failures with a translated text; the
+    // translation reads its own settings through it, hence the late binding.
+    Settings settings{[] { return processState().gsIniDatei; }, errorReporter,
+                      [this](const QString& text) { return texts.TRT(text); }};
     PostBus post;
     platform::SqlCipherEngine databaseEngine;
     db::DatabaseConstants databases{databaseEngine, trace::processTrace(), &settings};
     LinuxFileProbe fileProbe;
     Funktionen32 files{settings, processState(), messageBox, fileProbe};
     platform::QtWindowOwner windowOwner;
+    translation::LanguageDatabase language{settings, databaseEngine, databases, messageBox, processState()};
+    translation::TextTranslation texts{language};
+    translation::FormTranslation forms{language, texts};
     Services services;
     ObjectTable objects{services};
     EventRaiser events{bus, objects};
@@ -55,7 +64,7 @@ Server::Server() : parts_(std::make_unique<Parts>())
     wire::registerTypes();
     Parts& p = *parts_;
     p.services = Services{&p.settings, &p.messageBox, &p.errorReporter, &p.post, &p.objects, &p.events,
-                          &p.databaseEngine, &p.databases, &p.files, &p.windowOwner};
+                          &p.databaseEngine, &p.databases, &p.files, &p.windowOwner, &p.texts, &p.forms};
     trace::useSettingsForTrace(&p.settings);
     registerPublicClasses(p.objects);
 }

@@ -10,6 +10,8 @@
 #include "translation/LanguageSchema.h"
 #include "translation/TextForms.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 
 namespace qv::translation {
@@ -73,8 +75,10 @@ QString TextTranslation::TRT(const QString& sText, QString& sSprache, QString& s
 {
     TranslationState& st = db_.state();
     bBekannt = bUebersetzt = false;
-    if (sText.trimmed().isEmpty())
+    if (sText.trimmed().isEmpty() || running_)
         return sText;
+    running_ = true;
+    const auto done = qScopeGuard([this] { running_ = false; });
     const double asked = textToNumber(sSprache);
     if (!(db_.bAlwaysAddText() || st.giSprache > 1 || asked > 1))
         return sText;

@@ -36,6 +36,9 @@ public:
 private:
     LanguageDatabase& db_;
     Clock clock_;
+    // A settings read inside TRT that fails reports itself with a translated
+    // text: that inner TRT must not read the failing settings again.
+    bool running_ = false;
 };
 
 }  // namespace qv::translation

@@ -99,7 +99,8 @@ protected:
     ScriptedErrorReporter reporter;
     ProcessState process;
     platform::SqlCipherEngine engine;
-    Settings settings{[this] { return iniPath(); }, reporter};
+    // As in the server: the settings read reports failures with a text from TRT.
+    Settings settings{[this] { return iniPath(); }, reporter, [this](const QString& t) { return trt.TRT(t); }};
     db::DatabaseConstants databases{engine, trace::processTrace(), &settings, db::OpenRetryTiming{std::chrono::milliseconds(1), std::chrono::milliseconds(1)}};
     translation::LanguageDatabase language{settings, engine, databases, box, process};
     translation::TextTranslation trt{language, [] { return QDateTime(QDate(2007, 12, 24), QTime(16, 5, 0)); }};

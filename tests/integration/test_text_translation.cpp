@@ -3,6 +3,8 @@
 
 #include "TranslationFixture.h"
 
+#include "platform/MessageBoxStyle.h"
+
 using namespace qv;
 using namespace qv::test;
 
@@ -136,4 +138,20 @@ TEST_F(TrtTest, ALanguageWithoutItsColumnShowsTheTranslateError)
     ASSERT_EQ(box.calls.size(), 1);
     EXPECT_EQ(box.calls[0].title, QStringLiteral("function TRT"));
     EXPECT_TRUE(box.calls[0].text.endsWith(QStringLiteral("\r\nTranslate-Error: Speichern"))) << qPrintable(box.calls[0].text);
+}
+
+TEST_F(TrtTest, AnUnreadableSettingsFileDuringTrtIsReportedInGerman)
+{
+    createDatabase(kRows);
+    writeSettings(QStringLiteral("2"));
+    ASSERT_TRUE(language.bTrans_Init(0));
+    // Settings that must be read now (the collection switch) fail; the
+    // report's text goes through TRT, which must not read them again.
+    language.state().iAlwaysAddText = 0;
+    QFile::remove(iniPath());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("suite.ini")));
+    reporter.answers = {mb::ResultCancel};
+    EXPECT_EQ(trt.TRT(QStringLiteral("Speichern")), QStringLiteral("Save"));
+    ASSERT_GE(reporter.calls.size(), 1);
+    EXPECT_EQ(reporter.calls[0].msgText, QStringLiteral("\nbeim Vestwin_Eintrag"));
 }

@@ -18,6 +18,10 @@ class WindowOwner;
 namespace db {
 class DatabaseConstants;
 }
+namespace translation {
+class TextTranslation;
+class FormTranslation;
+}  // namespace translation
 
 struct Services {
     Settings* settings = nullptr;
@@ -30,6 +34,8 @@ struct Services {
     db::DatabaseConstants* databases = nullptr;
     Funktionen32* files = nullptr;
     platform::WindowOwner* windowOwner = nullptr;
+    translation::TextTranslation* texts = nullptr;
+    translation::FormTranslation* forms = nullptr;
 };
 
 }  // namespace qv
