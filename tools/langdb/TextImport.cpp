@@ -1,0 +1,149 @@
+#include "TextImport.h"
+
+#include "LangDbError.h"
+#include "platform/DbError.h"
+#include "platform/OleDate.h"
+#include "translation/TextForms.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace qv::langdb {
+
+namespace {
+
+using translation::kFirstTranslatedLanguage;
+using translation::kLastLanguage;
+using translation::translationColumn;
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+Variant textOrNull(const QString& s) { return s.isEmpty() ? Variant::null() : Variant::string(s); }
+
+QString storedText(const Variant& v) { return v.isString() ? v.stringValue() : QString(); }
+
+void insertText(platform::Database& db, const LanguageText& text, const QString& original)
+{
+    const bool label = text.table == TextTable::Beschriftung;
+    const QString sql = QStringLiteral("INSERT INTO %1 (Original, %2ApplicationName, Aktualisierung, Uebersetzt2, "
+                                       "Uebersetzt3, Uebersetzt4) VALUES (?, %3?, ?, ?, ?, ?)")
+                            .arg(tableName(text.table), label ? QStringLiteral("FormName, ") : QString(),
+                                 label ? QStringLiteral("?, ") : QString());
+    platform::DbParams params{Variant::string(original)};
+    if (label)
+        params.append(textOrNull(text.formName));
+    params.append(textOrNull(text.applicationName));
+    params.append(Variant::date(platform::toOleDate(QDateTime::currentDateTime())));
+    for (int n = kFirstTranslatedLanguage; n <= kLastLanguage; ++n)
+        params.append(textOrNull(text.translation(n)));
+    db.execute(sql, params);
+}
+
+// The languages whose translation the text brings and some row lacks.
+QList<int> changedLanguages(platform::Recordset& rows, const LanguageText& text)
+{
+    QList<int> changed;
+    for (int n = kFirstTranslatedLanguage; n <= kLastLanguage; ++n) {
+        if (text.translation(n).isEmpty())
+            continue;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            if (storedText(rows.field(translationColumn(n))) != text.translation(n)) {
+                changed.append(n);
+                break;
+            }
+        }
+    }
+    return changed;
+}
+
+void updateText(platform::Database& db, const LanguageText& text, const QString& original, const QList<int>& languages)
+{
+    QStringList assignments;
+    platform::DbParams params;
+    for (int n : languages) {
+        assignments.append(translationColumn(n) + QStringLiteral(" = ?"));
+        params.append(Variant::string(text.translation(n)));
+    }
+    params.append(Variant::string(original));
+    db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE Original = ?").arg(tableName(text.table), assignments.join(QStringLiteral(", "))),
+               params);
+}
+
+void importText(platform::Database& db, const LanguageText& text, bool foldUmlauts, ImportCounts& counts)
+{
+    const QString original = normalisedOriginal(text.original, foldUmlauts);
+    if (original.isEmpty())
+        throw LangDbError(QStringLiteral("line %1: the Original is empty").arg(text.sourceLine));
+    const auto rows = db.openRecordset(QStringLiteral("SELECT Uebersetzt2, Uebersetzt3, Uebersetzt4 FROM %1 WHERE Original = ?")
+                                           .arg(tableName(text.table)),
+                                       {Variant::string(original)}, platform::RecordsetType::Snapshot);
+    if (rows->recordCount() == 0) {
+        insertText(db, text, original);
+        ++counts.inserted;
+        return;
+    }
+    const QList<int> changed = changedLanguages(*rows, text);
+    if (changed.isEmpty()) {
+        ++counts.unchanged;
+        return;
+    }
+    updateText(db, text, original, changed);
+    ++counts.updated;
+}
+
+void rollbackQuietly(platform::Database& db)
+{
+    try {
+        db.rollback();
+    } catch (const platform::DbError&) {
+        // The transaction is gone either way; the first failure is the one to report.
+    }
+}
+
+}  // namespace
+
+bool serverFoldsUmlauts(const QString& path)
+{
+    return QFileInfo(path).fileName().endsWith(QLatin1String("Language2.qv3db"), Qt::CaseInsensitive);
+}
+
+QString normalisedOriginal(const QString& original, bool foldUmlauts)
+{
+    QString s = trimBlanks(QString(original).replace(QLatin1Char('\''), QLatin1Char(' ')));
+    if (foldUmlauts)
+        translation::foldUmlauts(s);
+    return s;
+}
+
+ImportCounts importTexts(platform::Database& db, const LanguageTexts& texts, bool foldUmlauts, bool dryRun)
+{
+    ImportCounts counts;
+    db.beginTrans();
+    try {
+        for (const LanguageText& text : texts) {
+            try {
+                importText(db, text, foldUmlauts, counts);
+            } catch (const platform::DbError& e) {
+                throw LangDbError(QStringLiteral("line %1: %2").arg(text.sourceLine).arg(e.description()));
+            }
+        }
+        if (dryRun)
+            db.rollback();
+        else
+            db.commitTrans();
+    } catch (...) {
+        rollbackQuietly(db);
+        throw;
+    }
+    return counts;
+}
+
+}  // namespace qv::langdb
