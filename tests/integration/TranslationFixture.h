@@ -6,6 +6,7 @@
 #include "unit/ConfigTestSupport.h"
 
 #include "config/Settings.h"
+#include "langdb/LanguageDatabase.h"
 #include "db/DatabaseConstants.h"
 #include "db/DatabasePassword.h"
 #include "platform/SqlCipherEngine.h"
@@ -63,8 +64,8 @@ protected:
     // Creates a language database with these rows.
     void createDatabase(const std::vector<Row>& rows, const char* name = "Language2.qv3db")
     {
-        auto db = engine.createDatabase(dbPath(name), QStringLiteral(";pwd=") + db::builtInStandardPassword());
-        translation::createLanguageSchema(*db);
+        // Made as the translators make it: with qv-langdb's own code.
+        auto db = langdb::createLanguageDatabase(engine, dbPath(name), db::builtInStandardPassword());
         for (const Row& r : rows)
             db->execute(QStringLiteral("INSERT INTO %1 (Original, Uebersetzt2, Uebersetzt3) VALUES (?, ?, ?)").arg(QLatin1String(r.table)),
                         {Variant::string(QString::fromUtf8(r.original)), r.lang2 ? Variant::string(QString::fromUtf8(r.lang2)) : Variant::null(),
