@@ -1,0 +1,321 @@
+// The error message service (qv_Fehler): texts, styles and results of EMI,
+// EMW and ErrorMsg, the one-shot suppression, the splash window and mouse
+// pointer, the progress windows around the box and the order of the steps.
+
+#include "errors/ErrorMessageService.h"
+
+#include "errors/ErrorMessageStyle.h"
+
+#include "ConfigTestSupport.h"
+#include "ErrorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace qv::test {
+namespace {
+
+using errors::ErrorMessageService;
+using errors::MessageKind;
+using errors::PlainErrorObject;
+
+// ---- message-box styles -------------------------------------------------
+
+struct StyleRow {
+    MessageKind kind;
+    bool retry;
+    int style;
+};
+
+class ErrorMessageStyleTable : public ::testing::TestWithParam<StyleRow> {};
+
+TEST_P(ErrorMessageStyleTable, SumOfButtonsIconDefaultAndFlags)
+{
+    const StyleRow row = GetParam();
+    EXPECT_EQ(errors::messageStyle(row.kind, row.retry), row.style);
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorMessageStyle, ErrorMessageStyleTable,
+                         ::testing::Values(StyleRow{MessageKind::Ignore, false, 65586},   // Abort default
+                                           StyleRow{MessageKind::Ignore, true, 65842},    // Retry default
+                                           StyleRow{MessageKind::Retry, true, 65605},     // Retry default
+                                           StyleRow{MessageKind::Retry, false, 65861},    // Cancel default
+                                           StyleRow{MessageKind::Notice, false, 69680},
+                                           StyleRow{MessageKind::Notice, true, 69680}));
+
+// ---- the service ----------------------------------------------------------
+
+class ErrorMessageServiceTest : public ::testing::Test {
+protected:
+    ErrorMessageServiceTest()
+        : env(box)
+    {
+        env.progressWindows = &registry;
+        env.TRT = [](const QString& s) { return QLatin1Char('[') + s + QLatin1Char(']'); };
+        env.closeSplash = [this] { log.append("splash"); };
+        env.resetMousePointer = [this] { log.append("pointer"); };
+        env.processEvents = [this] { log.append("events"); };
+    }
+
+    // The box records the state of the windows at the moment it is shown.
+    struct LoggingBox : RecordingMessageBox {
+        QStringList* log = nullptr;
+        int show(const QString& text, const QString& title, int style) override
+        {
+            if (log)
+                log->append("box");
+            if (fail)
+                throw std::runtime_error("no display");
+            return RecordingMessageBox::show(text, title, style);
+        }
+        bool fail = false;
+    };
+
+    void SetUp() override { box.log = &log; }
+
+    QString boxText() const { return box.calls.isEmpty() ? QString() : box.calls.last().text; }
+    int boxStyle() const { return box.calls.isEmpty() ? -1 : box.calls.last().style; }
+
+    QStringList log;
+    LoggingBox box;
+    FakeProgressWindows registry;
+    errors::ErrorMessageEnvironment env;
+};
+
+// Catalogue test on the caller's text.
+TEST(ErrorMessageServiceCatalogueTest, EmptyOrLineFeedInTheFirstTwoCharacters)
+{
+    EXPECT_TRUE(ErrorMessageService::wantsCatalogue(""));
+    EXPECT_TRUE(ErrorMessageService::wantsCatalogue("\n"));
+    EXPECT_TRUE(ErrorMessageService::wantsCatalogue("\r\nDetail"));
+    EXPECT_TRUE(ErrorMessageService::wantsCatalogue("x\nDetail"));
+    EXPECT_FALSE(ErrorMessageService::wantsCatalogue("xy\nDetail"));  // third character
+    EXPECT_FALSE(ErrorMessageService::wantsCatalogue("Detail"));
+    EXPECT_FALSE(ErrorMessageService::wantsCatalogue(" "));
+}
+
+TEST_F(ErrorMessageServiceTest, SuppressionShowsNothingOnceAndPerObject)
+{
+    ErrorMessageService first(env), second(env);
+    const PlainErrorObject err(53, "File not found");
+    first.setNoVisibleNextMsg(true);
+
+    box.answer = mb::ResultAbort;
+    EXPECT_EQ(first.EMI(err), mb::ResultOk);
+    EXPECT_TRUE(box.calls.isEmpty());
+    EXPECT_TRUE(log.isEmpty());  // not even the splash window is touched
+    EXPECT_FALSE(first.NoVisibleNextMsg());
+
+    EXPECT_EQ(second.EMI(err), mb::ResultAbort);  // the other object is not affected
+    EXPECT_EQ(first.EMI(err), mb::ResultAbort);    // the switch was one-shot
+    EXPECT_EQ(box.calls.size(), 2);
+
+    first.setNoVisibleNextMsg(true);
+    EXPECT_EQ(first.EMW(err), mb::ResultOk);
+    first.setNoVisibleNextMsg(true);
+    first.ErrorMsg(err);
+    EXPECT_EQ(box.calls.size(), 2);
+    EXPECT_FALSE(first.NoVisibleNextMsg());
+}
+
+TEST_F(ErrorMessageServiceTest, EmiTextHasNumberWithSignPositionAndDescription)
+{
+    ErrorMessageService svc(env);
+    svc.EMI(PlainErrorObject(5, "Ungültiger Prozeduraufruf"));
+    EXPECT_EQ(boxText(), QString::fromUtf8("[Fehler:]  5 Ungültiger Prozeduraufruf "));
+
+    svc.EMI(PlainErrorObject(-8194, "Zugriff"), "beim Speichern", "Titel");
+    EXPECT_EQ(boxText(), QStringLiteral("[Fehler:] -8194 Zugriff beim Speichern"));
+    EXPECT_EQ(box.calls.last().title, QStringLiteral("Titel"));
+}
+
+TEST_F(ErrorMessageServiceTest, EmiRetryMarkOnlyWhenTheCatalogueIsConsulted)
+{
+    ErrorMessageService svc(env);
+    const PlainErrorObject locked(3186, "locked");
+    svc.EMI(locked);
+    EXPECT_EQ(boxStyle(), 65842);  // Retry default
+    EXPECT_EQ(boxText(), QStringLiteral("[Fehler:]  3186 locked "));  // no catalogue text
+    svc.EMI(locked, "\r\nDetail");
+    EXPECT_EQ(boxStyle(), 65842);
+    svc.EMI(locked, "Detail");
+    EXPECT_EQ(boxStyle(), 65586);  // Abort default
+    svc.EMI(PlainErrorObject(53, "nf"));
+    EXPECT_EQ(boxStyle(), 65586);
+}
+
+TEST_F(ErrorMessageServiceTest, EmiReturnsTheButtonPressed)
+{
+    ErrorMessageService svc(env);
+    for (int answer : {mb::ResultAbort, mb::ResultRetry, mb::ResultIgnore}) {
+        box.answer = answer;
+        EXPECT_EQ(svc.EMI(PlainErrorObject(3000, "x")), answer);
+    }
+}
+
+struct EmwRow {
+    std::int32_t number;
+    const char* callerText;
+    const char* expected;  // UTF-8
+    int style;
+};
+
+class ErrorMessageServiceEmwTable : public ErrorMessageServiceTest, public ::testing::WithParamInterface<EmwRow> {};
+
+TEST_P(ErrorMessageServiceEmwTable, TextAndStyle)
+{
+    const EmwRow row = GetParam();
+    ErrorMessageService svc(env);
+    box.answer = mb::ResultCancel;
+    EXPECT_EQ(svc.EMW(PlainErrorObject(row.number, "Beschreibung"), QString::fromUtf8(row.callerText)),
+              mb::ResultCancel);
+    EXPECT_EQ(boxText(), QString::fromUtf8(row.expected));
+    EXPECT_EQ(boxStyle(), row.style);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ErrorMessageService, ErrorMessageServiceEmwTable,
+    ::testing::Values(
+        EmwRow{3197, "", "Fehler: 3197\n[Daten wurden inzwischen geändert]\n[Letzte Speicherung überprüfen!]", 65605},
+        EmwRow{53, "", "Fehler: 53\n[Datei nicht gefunden]", 65861},
+        EmwRow{53, "\r\nC:\\x.dat", "Fehler: 53\n[Datei nicht gefunden]\r\nC:\\x.dat", 65861},
+        EmwRow{3202, "\nZeile", "[Fehler] 3202\n[Zugriff verweigert - bereits in Bearbeitung]\nZeile", 65605},
+        EmwRow{3197, "Nur mein Text", "Nur mein Text", 65861},   // no catalogue: no retry mark
+        EmwRow{3197, "ab\nc", "ab\nc", 65861},                   // line feed as third character
+        EmwRow{3001, "", "Fehler: 3001\nBeschreibung", 65861}));
+
+TEST_F(ErrorMessageServiceTest, ErrorMsgForAClientIsBuiltLikeEmw)
+{
+    ErrorMessageService svc(env);
+    for (std::int32_t n : {-1, -8194, -5, 53}) {
+        svc.ErrorMsg(PlainErrorObject(n, "d"));
+        EXPECT_FALSE(boxText().contains("Keine")) << n;
+        EXPECT_FALSE(boxText().contains("Unbekannte")) << n;
+        EXPECT_EQ(boxStyle(), 69680);
+    }
+    EXPECT_EQ(boxText(), QStringLiteral("Fehler: 53\n[Datei nicht gefunden]"));
+    svc.ErrorMsg(PlainErrorObject(53, "d"), "eigener Text", "T");
+    EXPECT_EQ(boxText(), QStringLiteral("eigener Text"));
+    svc.ErrorMsg(PlainErrorObject(-8194, "d"), "\nmehr");
+    EXPECT_EQ(boxText(), QStringLiteral("Fehler: -8194\n[Daten-Zugriff-Problem!]\nmehr"));
+}
+
+TEST_F(ErrorMessageServiceTest, ErrorMsgWithTheServersOwnNegativeErrorShowsAFixedText)
+{
+    ErrorMessageService svc(env);
+    FailingErrorObject unreadable;  // the catalogue is not consulted at all
+
+    svc.ErrorMsg(unreadable, "Text", "", ErrState{-1, "none", "db"});
+    EXPECT_EQ(boxText(), QString::fromUtf8("[Keine Sätze vorhanden]"));
+    svc.ErrorMsg(unreadable, "", "", ErrState{-8194, "x", ""});
+    EXPECT_EQ(boxText(), QStringLiteral("[Unbekannte Fehlermeldung!]"));
+    EXPECT_EQ(boxStyle(), 69680);
+
+    // A positive pending error changes nothing.
+    svc.ErrorMsg(PlainErrorObject(7, "d"), "", "", ErrState{3021, "x", ""});
+    EXPECT_EQ(boxText(), QStringLiteral("Fehler: 7\n[Nicht genug Speicherplatz]"));
+}
+
+TEST_F(ErrorMessageServiceTest, StepOrderOfTheThreeOperations)
+{
+    auto w = std::make_shared<FakeProgressWindow>("w", true, &log);
+    registry.entries = {w};
+    ErrorMessageService svc(env);
+    const PlainErrorObject err(53, "d");
+
+    svc.EMI(err);
+    EXPECT_EQ(log, QStringList({"splash", "pointer", "hide w", "events", "box", "show w"}));
+    log.clear();
+    svc.EMW(err);
+    EXPECT_EQ(log, QStringList({"splash", "pointer", "events", "hide w", "box", "show w", "events"}));
+    log.clear();
+    svc.ErrorMsg(err);
+    EXPECT_EQ(log, QStringList({"splash", "pointer", "hide w", "box", "show w"}));
+}
+
+TEST_F(ErrorMessageServiceTest, FirstOfTwoWindowsDestroyedOnlyTheLiveOneIsHiddenAndShown)
+{
+    auto first = std::make_shared<FakeProgressWindow>("first", true, &log);
+    auto second = std::make_shared<FakeProgressWindow>("second", true, &log);
+    registry.entries = {first, second};
+    first.reset();
+
+    ErrorMessageService svc(env);
+    bool secondHiddenDuringBox = false;
+    box.log = nullptr;
+    env.processEvents = [&] { secondHiddenDuringBox = !second->visible; };
+    box.answer = mb::ResultRetry;
+    EXPECT_EQ(svc.EMI(PlainErrorObject(3186, "x")), mb::ResultRetry);
+    EXPECT_TRUE(secondHiddenDuringBox);
+    EXPECT_TRUE(second->visible);
+    EXPECT_EQ(log, QStringList({"splash", "pointer", "hide second", "show second"}));
+}
+
+TEST_F(ErrorMessageServiceTest, HiddenWindowStaysHiddenVisibleComesBack)
+{
+    auto shown = std::make_shared<FakeProgressWindow>("shown", true, &log);
+    auto hidden = std::make_shared<FakeProgressWindow>("hidden", false, &log);
+    registry.entries = {hidden, shown};
+    ErrorMessageService svc(env);
+    svc.EMW(PlainErrorObject(71, "x"));
+    EXPECT_TRUE(shown->visible);
+    EXPECT_FALSE(hidden->visible);
+    EXPECT_FALSE(log.contains("show hidden"));
+}
+
+TEST_F(ErrorMessageServiceTest, FailuresReachTheCallerWithoutLeavingWindowsHidden)
+{
+    auto w = std::make_shared<FakeProgressWindow>("w", true, &log);
+    registry.entries = {w};
+    ErrorMessageService svc(env);
+
+    // An error object that cannot be read: nothing hidden, no box.
+    FailingErrorObject gone;
+    EXPECT_THROW(svc.EMI(gone), AutomationError);
+    EXPECT_THROW(svc.EMW(gone), AutomationError);
+    EXPECT_THROW(svc.ErrorMsg(gone), AutomationError);
+    EXPECT_TRUE(box.calls.isEmpty());
+    EXPECT_TRUE(w->visible);
+    EXPECT_FALSE(log.contains("hide w"));
+
+    // The message box fails: the failure goes on, the window comes back.
+    box.fail = true;
+    EXPECT_THROW(svc.EMW(PlainErrorObject(53, "x")), std::runtime_error);
+    EXPECT_TRUE(w->visible);
+    box.fail = false;
+
+    // The splash window fails to close: nothing else happens.
+    log.clear();
+    env.closeSplash = [] { throw AutomationError(vberr::ObjectRequired, "frmSplash"); };
+    EXPECT_THROW(svc.ErrorMsg(PlainErrorObject(53, "x")), AutomationError);
+    EXPECT_TRUE(log.isEmpty());
+
+    // A window that fails to show again: reported to the caller.
+    env.closeSplash = {};
+    w->failShow = true;
+    EXPECT_THROW(svc.EMI(PlainErrorObject(53, "x")), AutomationError);
+}
+
+TEST_F(ErrorMessageServiceTest, WithoutOptionalCollaboratorsTheBoxIsStillShown)
+{
+    errors::ErrorMessageEnvironment bare(box);
+    ErrorMessageService svc(bare);
+    box.answer = mb::ResultRetry;
+    EXPECT_EQ(svc.EMW(PlainErrorObject(3050, "x")), mb::ResultRetry);
+    EXPECT_TRUE(boxText().startsWith(QStringLiteral("Fehler: 3050\nZugriffs-Problem!\n")));
+}
+
+TEST_F(ErrorMessageServiceTest, ErrorObjectIsOnlyRead)
+{
+    // The reads are const; the object is the caller's and stays as it was.
+    const PlainErrorObject err(3197, "d", "src");
+    ErrorMessageService svc(env);
+    svc.EMW(err);
+    EXPECT_EQ(err.Number().toLong(), 3197);
+    EXPECT_EQ(err.Description(), QStringLiteral("d"));
+    EXPECT_EQ(err.Source(), QStringLiteral("src"));
+}
+
+}  // namespace
+}  // namespace qv::test
