@@ -8,6 +8,10 @@ namespace qv::translation {
 
 namespace {
 
+int twoDigitYear(int y) { return y < 100 ? (y < 30 ? 2000 + y : 1900 + y) : y; }
+
+}  // namespace
+
 QString trimBlanks(const QString& s)
 {
     qsizetype b = 0, e = s.size();
@@ -17,10 +21,6 @@ QString trimBlanks(const QString& s)
         --e;
     return s.mid(b, e - b);
 }
-
-int twoDigitYear(int y) { return y < 100 ? (y < 30 ? 2000 + y : 1900 + y) : y; }
-
-}  // namespace
 
 bool isNumberText(const QString& text)
 {

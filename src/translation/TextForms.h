@@ -10,6 +10,9 @@
 
 namespace qv::translation {
 
+// Blanks (spaces only, as the stored texts were trimmed) removed at both ends.
+QString trimBlanks(const QString& text);
+
 // The number test of the translation: optional sign, digits with "." or ","
 // as decimal or group separators, an optional exponent, blanks around
 // ("12,50", "-3", "1.234,5", " 42 ").

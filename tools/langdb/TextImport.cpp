@@ -16,16 +16,6 @@ using translation::kFirstTranslatedLanguage;
 using translation::kLastLanguage;
 using translation::translationColumn;
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 Variant textOrNull(const QString& s) { return s.isEmpty() ? Variant::null() : Variant::string(s); }
 
 QString storedText(const Variant& v) { return v.isString() ? v.stringValue() : QString(); }
@@ -117,7 +107,7 @@ bool serverFoldsUmlauts(const QString& path)
 
 QString normalisedOriginal(const QString& original, bool foldUmlauts)
 {
-    QString s = trimBlanks(QString(original).replace(QLatin1Char('\''), QLatin1Char(' ')));
+    QString s = translation::trimBlanks(QString(original).replace(QLatin1Char('\''), QLatin1Char(' ')));
     if (foldUmlauts)
         translation::foldUmlauts(s);
     return s;
