@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -198,48 +200,10 @@ BENCHMARK(BM_VestwinEintrag)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PosixRead_AfterChange)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 BENCHMARK(BM_VestwinEintrag_AfterChange)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
-// The console table as usual, and each benchmark's real time per iteration
-// kept for the ratios (the median when repetitions are asked for).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so a saved run reads cleanly.
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.run_name.function_name;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median)
-                continue;
-            if (!median && medians_.count(name))
-                continue;
-            if (median)
-                medians_.insert(name);
-            microseconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
-        }
-    }
-    double us(const std::string& name) const
-    {
-        const auto it = microseconds_.find(name);
-        return it == microseconds_.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> microseconds_;
-    std::set<std::string> medians_;
-};
-
-void printRatio(const char* what, double us, const char* baseline, double baseUs)
-{
-    if (us > 0 && baseUs > 0)
-        std::printf("RESULT %s: %.2f us | baseline %s: %.2f us | ratio %.1f\n", what, us, baseline, baseUs, us / baseUs);
-}
-
 }  // namespace
+
+using bench::printRatio;
+using bench::RatioReporter;
 
 int main(int argc, char** argv)
 {

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -118,46 +120,10 @@ BENCHMARK(BM_TraceLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TraceLineKeepFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TraceOff)->Unit(benchmark::kNanosecond);
 
-// The console table as usual, and each benchmark's real time per iteration
-// (the median when repetitions are asked for) kept for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median)
-                continue;
-            const std::string name = run.run_name.function_name;
-            if (!median && fromMedian_[name])
-                continue;
-            fromMedian_[name] = median;
-            microseconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
-        }
-    }
-    double us(const std::string& name) const
-    {
-        const auto it = microseconds_.find(name);
-        return it == microseconds_.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> microseconds_;
-    std::map<std::string, bool> fromMedian_;
-};
-
-void printRatio(const char* what, double us, const char* baseline, double baseUs)
-{
-    if (us > 0 && baseUs > 0)
-        std::printf("RESULT %s: %.2f us | baseline %s: %.2f us | ratio %.1f\n", what, us, baseline, baseUs, us / baseUs);
-}
-
 }  // namespace
+
+using bench::printRatio;
+using bench::RatioReporter;
 
 int main(int argc, char** argv)
 {

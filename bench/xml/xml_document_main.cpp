@@ -17,6 +17,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <libxml/parser.h>
@@ -177,39 +179,7 @@ BENCHMARK(BM_OpenFromString_clsXML)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeCount_libxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeCount_clsXML)->Unit(benchmark::kMillisecond);
 
-// The console table as usual, and each benchmark's real time per iteration
-// kept for the ratios (the median when repetitions are asked for).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.run_name.function_name;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Aggregate && !median) || (!median && medians_.count(name)))
-                continue;
-            if (median)
-                medians_.insert(name);
-            milliseconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-        }
-    }
-    double ms(const std::string& name) const
-    {
-        const auto it = milliseconds_.find(name);
-        return it == milliseconds_.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> milliseconds_;
-    std::set<std::string> medians_;
-};
-
-void printRatio(const RatioReporter& r, const char* what, const char* wrapper, const char* baseline)
+void printXmlRatio(const bench::RatioReporter& r, const char* what, const char* wrapper, const char* baseline)
 {
     const double ms = r.ms(wrapper);
     const double baseMs = r.ms(baseline);
@@ -218,6 +188,8 @@ void printRatio(const RatioReporter& r, const char* what, const char* wrapper, c
 }
 
 }  // namespace
+
+using bench::RatioReporter;
 
 int main(int argc, char** argv)
 {
@@ -231,9 +203,9 @@ int main(int argc, char** argv)
         RatioReporter r;
         benchmark::RunSpecifiedBenchmarks(&r);
         std::fflush(stdout);
-        printRatio(r, "open a 5 MB document from a file", "BM_OpenFromFile_clsXML", "BM_OpenFromFile_libxml2");
-        printRatio(r, "open a 5 MB document from a text", "BM_OpenFromString_clsXML", "BM_OpenFromString_libxml2");
-        printRatio(r, "NodeCount of 100 000 nodes", "BM_NodeCount_clsXML", "BM_NodeCount_libxml2");
+        printXmlRatio(r, "open a 5 MB document from a file", "BM_OpenFromFile_clsXML", "BM_OpenFromFile_libxml2");
+        printXmlRatio(r, "open a 5 MB document from a text", "BM_OpenFromString_clsXML", "BM_OpenFromString_libxml2");
+        printXmlRatio(r, "NodeCount of 100 000 nodes", "BM_NodeCount_clsXML", "BM_NodeCount_libxml2");
         if (messageBox.calls)
             std::printf("WARNING: %d message boxes were shown\n", messageBox.calls);
     } catch (const std::exception& e) {
