@@ -8,6 +8,9 @@
 #include "automation/server/Services.h"
 #include "config/Settings.h"
 #include "db/DatabaseConstants.h"
+#include "dialogs/SkinOnly.h"
+#include "meter/MeterRegistry.h"
+#include "server/LoadedWindows.h"
 #include "platform/QtWindowOwner.h"
 #include "platform/SqlCipherEngine.h"
 #include "trace/ProgDebug.h"
@@ -24,6 +27,7 @@
 #include "server/StartUp.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
@@ -35,6 +39,8 @@ namespace {
 const QString kServiceName = QStringLiteral("qv_Runtime.Server");
 constexpr int kStartupGraceMs = 30000;
 }  // namespace
+
+QString serverExeName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
 struct Server::Parts {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -53,6 +59,9 @@ struct Server::Parts {
     translation::LanguageDatabase language{settings, databaseEngine, databases, messageBox, processState()};
     translation::TextTranslation texts{language};
     translation::FormTranslation forms{language, texts};
+    MeterRegistry meters;
+    LoadedWindows windows;
+    modSkinOnly skin{settings, messageBox, files, processState(), serverExeName()};
     Services services;
     ObjectTable objects{services};
     EventRaiser events{bus, objects};
@@ -64,7 +73,8 @@ Server::Server() : parts_(std::make_unique<Parts>())
     wire::registerTypes();
     Parts& p = *parts_;
     p.services = Services{&p.settings, &p.messageBox, &p.errorReporter, &p.post, &p.objects, &p.events,
-                          &p.databaseEngine, &p.databases, &p.files, &p.windowOwner, &p.texts, &p.forms};
+                          &p.databaseEngine, &p.databases, &p.files, &p.windowOwner, &p.texts, &p.forms,
+                          &p.meters, &p.windows, &p.skin};
     trace::useSettingsForTrace(&p.settings);
     registerPublicClasses(p.objects);
 }
@@ -90,7 +100,7 @@ int Server::run()
         std::fprintf(stderr, "qv_Runtime: the bus name %s is taken: another server runs in this session\n", qPrintable(kServiceName));
         return 1;
     }
-    ServerLifetime lifetime(p.bus, kServiceName, p.objects, kStartupGraceMs);
+    ServerLifetime lifetime(p.bus, kServiceName, p.objects, p.windows, kStartupGraceMs);
     QObject::connect(&lifetime, &ServerLifetime::finished, qApp, &QCoreApplication::quit);
     return QCoreApplication::exec();
 }

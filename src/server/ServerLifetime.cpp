@@ -1,6 +1,7 @@
 #include "server/ServerLifetime.h"
 
 #include "automation/server/ObjectTable.h"
+#include "server/LoadedWindows.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -8,22 +9,16 @@
 
 namespace qv {
 
-ServerLifetime::ServerLifetime(QDBusConnection connection, QString serviceName, ObjectTable& objects, int startupGraceMs, QObject* parent)
-    : QObject(parent), connection_(std::move(connection)), serviceName_(std::move(serviceName)), objects_(objects)
+ServerLifetime::ServerLifetime(QDBusConnection connection, QString serviceName, ObjectTable& objects, LoadedWindows& windows,
+                               int startupGraceMs, QObject* parent)
+    : QObject(parent), connection_(std::move(connection)), serviceName_(std::move(serviceName)), objects_(objects), windows_(windows)
 {
     connect(&objects_, &ObjectTable::countChanged, this, [this](int) { scheduleCheck(); });
+    connect(&windows_, &LoadedWindows::changed, this, [this](int) { scheduleCheck(); });
     QTimer::singleShot(startupGraceMs, this, &ServerLifetime::endIfIdle);
 }
 
-void ServerLifetime::windowLoaded() { ++windowsLoaded_; }
-
-void ServerLifetime::windowUnloaded()
-{
-    --windowsLoaded_;
-    scheduleCheck();
-}
-
-bool ServerLifetime::isIdle() const { return objects_.count() == 0 && windowsLoaded_ <= 0; }
+bool ServerLifetime::isIdle() const { return objects_.count() == 0 && windows_.count() == 0; }
 
 void ServerLifetime::scheduleCheck()
 {

@@ -11,16 +11,16 @@ class QTimer;
 namespace qv {
 
 class ObjectTable;
+class LoadedWindows;
 
 class ServerLifetime : public QObject {
     Q_OBJECT
 public:
     // `startupGraceMs`: how long a server that was started but never asked
     // for an object waits before it ends.
-    ServerLifetime(QDBusConnection connection, QString serviceName, ObjectTable& objects, int startupGraceMs, QObject* parent = nullptr);
+    ServerLifetime(QDBusConnection connection, QString serviceName, ObjectTable& objects, LoadedWindows& windows,
+                   int startupGraceMs, QObject* parent = nullptr);
 
-    void windowLoaded();
-    void windowUnloaded();
     bool isIdle() const;
 
 signals:
@@ -33,7 +33,7 @@ private:
     QDBusConnection connection_;
     QString serviceName_;
     ObjectTable& objects_;
-    int windowsLoaded_ = 0;
+    LoadedWindows& windows_;
     bool ending_ = false;
 };
 

@@ -10,6 +10,9 @@ class Funktionen32;
 class ObjectTable;
 class EventRaiser;
 class ErrorReporter;
+class MeterRegistry;
+class LoadedWindows;
+class modSkinOnly;
 namespace platform {
 class MessageBox;
 class DatabaseEngine;
@@ -36,6 +39,9 @@ struct Services {
     platform::WindowOwner* windowOwner = nullptr;
     translation::TextTranslation* texts = nullptr;
     translation::FormTranslation* forms = nullptr;
+    MeterRegistry* meters = nullptr;        // progress windows of all meters
+    LoadedWindows* windows = nullptr;       // the server does not end while one is loaded
+    modSkinOnly* skin = nullptr;
 };
 
 }  // namespace qv
