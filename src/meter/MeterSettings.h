@@ -27,11 +27,5 @@ private:
     QString sProgKey_;
 };
 
-// Lower bound, upper bound and value of the progress bar.
-struct BarRange {
-    double lower = 0;
-    double upper = 100;
-    double value = 0;
-};
 
 }  // namespace qv

@@ -76,6 +76,14 @@ void QtWindowOwner::bringToForeground(std::int32_t hWnd)
     w->requestActivate();
 }
 
+void QtWindowOwner::giveFocus(std::int32_t hWnd)
+{
+    QWindow* w = windowFor(hWnd, true);
+    if (w)
+        w->requestActivate();
+    dropUnusedForeignWindows();
+}
+
 void QtWindowOwner::dropUnusedForeignWindows()
 {
     for (auto it = foreign_.begin(); it != foreign_.end();) {

@@ -21,6 +21,7 @@ public:
     std::int32_t owner(std::int32_t hWnd) override;
     void setOwner(std::int32_t hWnd, std::int32_t hWndOwner) override;
     void bringToForeground(std::int32_t hWnd) override;
+    void giveFocus(std::int32_t hWnd) override;
 
 private:
     QWindow* windowFor(std::int32_t hWnd, bool foreignAllowed);

@@ -19,6 +19,9 @@ public:
     virtual void setOwner(std::int32_t hWnd, std::int32_t hWndOwner) = 0;
     // Raises hWnd and asks the window system to activate it.
     virtual void bringToForeground(std::int32_t hWnd) = 0;
+    // Gives the keyboard focus to hWnd, a window of this or of another
+    // process. Nothing happens for a handle that names no window.
+    virtual void giveFocus(std::int32_t hWnd) { (void)hWnd; }
 };
 
 }  // namespace qv::platform
