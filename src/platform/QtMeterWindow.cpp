@@ -111,6 +111,10 @@ public:
         cancel->pressed = events.cancelPressed;
         cancel->focused = events.cancelFocused;
 
+        // The button's place is fixed and small: a skin's padding and
+        // minimum width for dialog buttons must not push its text out.
+        setStyleSheet(QStringLiteral("QPushButton#cmdCancel { min-width: 0px; padding: 0px 2px; }"));
+
         unloadRequested = events.unloadRequested;
         timerCancel.setSingleShot(true);
         timerCancel.setInterval(kMeterCancelDelayMs);

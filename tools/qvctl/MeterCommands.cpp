@@ -1,0 +1,155 @@
+#include "MeterCommands.h"
+
+#include "qv/Proxies.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace qvctl {
+
+namespace {
+
+struct MeterOptions {
+    QString caption;
+    QString text;
+    std::int32_t min = 0;
+    std::int32_t max = 100;
+    std::int16_t showCancel = -1;
+    std::int32_t animation = -1;  // -1: the server's choice (the copy clip)
+    std::int32_t parent = 0;
+    QString progKey;
+};
+
+std::int32_t number(const QString& option, const QString& text)
+{
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok, 0);
+    if (!ok || v < INT32_MIN || v > INT32_MAX)
+        throw std::invalid_argument(QStringLiteral("%1 takes a whole number, not \"%2\"").arg(option, text).toStdString());
+    return static_cast<std::int32_t>(v);
+}
+
+MeterOptions parse(const QStringList& args)
+{
+    MeterOptions o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                throw std::invalid_argument(QStringLiteral("%1 needs a value").arg(a).toStdString());
+            return args[++i];
+        };
+        if (a == QLatin1String("--caption"))
+            o.caption = value();
+        else if (a == QLatin1String("--text"))
+            o.text = value();
+        else if (a == QLatin1String("--min"))
+            o.min = number(a, value());
+        else if (a == QLatin1String("--max"))
+            o.max = number(a, value());
+        else if (a == QLatin1String("--no-cancel"))
+            o.showCancel = 0;
+        else if (a == QLatin1String("--animation"))
+            o.animation = number(a, value());
+        else if (a == QLatin1String("--parent"))
+            o.parent = number(a, value());
+        else if (a == QLatin1String("--prog-key"))
+            o.progKey = value();
+        else
+            throw std::invalid_argument(QStringLiteral("meter: unknown option \"%1\"").arg(a).toStdString());
+    }
+    return o;
+}
+
+// Feeds the meter from standard input without blocking the event loop, so the
+// cancel event is served the moment the user presses the button.
+class MeterFeed {
+public:
+    MeterFeed(const qv::client::Meter& meter) : meter_(meter), notifier_(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { readInput(); });
+    }
+
+    int status = 0;
+
+    void finish(int exitStatus)
+    {
+        if (done_)
+            return;
+        done_ = true;
+        status = exitStatus;
+        notifier_.setEnabled(false);
+        QCoreApplication::exit(exitStatus);
+    }
+
+private:
+    void readInput()
+    {
+        char buf[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            if (!pending_.isEmpty())
+                handleLine(QString::fromUtf8(pending_));
+            finish(0);
+            return;
+        }
+        pending_.append(buf, n);
+        for (qsizetype nl; !done_ && (nl = pending_.indexOf('\n')) >= 0;) {
+            const QString line = QString::fromUtf8(pending_.left(nl)).trimmed();
+            pending_.remove(0, nl + 1);
+            handleLine(line);
+        }
+    }
+
+    void handleLine(const QString& line)
+    {
+        if (line.isEmpty() || done_)
+            return;
+        if (line.startsWith(QLatin1Char('#'))) {
+            meter_.setSBeschreibung(line.mid(1).trimmed());
+            return;
+        }
+        bool ok = false;
+        const double v = line.toDouble(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "qvctl meter: ignoring \"%s\" (a number or #text)\n", qPrintable(line));
+            return;
+        }
+        if (meter_.AllgmeterUpdate(static_cast<std::int32_t>(qBound(double(INT32_MIN), v, double(INT32_MAX)))))
+            finish(kMeterCancelled);
+    }
+
+    const qv::client::Meter& meter_;
+    QSocketNotifier notifier_;
+    QByteArray pending_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+int runMeter(qv::client::Connection& c, const QStringList& args)
+{
+    const MeterOptions o = parse(args);
+    qv::client::Meter meter(c);
+    if (!o.progKey.isEmpty())
+        meter.setSProgKey(o.progKey);
+    MeterFeed feed(meter);
+    meter.onAbbruch([&feed] { feed.finish(kMeterCancelled); });
+    if (o.animation >= 0)
+        meter.Animation(o.animation);
+    QString caption = o.caption;
+    if (!meter.AllgmeterStart(o.parent, caption, o.text, o.min, o.max, o.showCancel))
+        std::fprintf(stderr, "qvctl meter: the server refused the range %d..%d\n", o.min, o.max);
+    const int status = feed.status != 0 ? feed.status : QCoreApplication::exec();
+    meter.AllgmeterEnd();
+    if (status == kMeterCancelled)
+        std::fputs("cancelled\n", stderr);
+    return status;
+}
+
+}  // namespace qvctl

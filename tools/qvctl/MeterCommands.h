@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+namespace qv::client {
+class Connection;
+}
+
+namespace qvctl {
+
+// Exit status of `qvctl meter` when the user pressed cancel.
+inline constexpr int kMeterCancelled = 3;
+
+// meter [--caption T] [--text T] [--min N] [--max N] [--no-cancel]
+//       [--animation N] [--parent XID] [--prog-key KEY]
+// Shows a progress meter and moves it by the lines read from standard input:
+// a number updates the bar, "#text" changes the description. Ends at the end
+// of the input (status 0) or when the user presses cancel (kMeterCancelled).
+int runMeter(qv::client::Connection& c, const QStringList& args);
+
+}  // namespace qvctl
