@@ -296,15 +296,12 @@ void QtMeterWindow::hide() { frm().hide(); }
 void QtMeterWindow::setTopMost()
 {
     FrmMeter& f = frm();
-    if (!(f.windowFlags() & Qt::WindowStaysOnTopHint)) {
-        // Changing the flags takes the window off the screen; it comes back
-        // where it was.
-        const bool wasVisible = f.isVisible();
-        const QPoint at = f.pos();
+    if (QWindow* native = f.windowHandle()) {
+        // On the native window: QWidget::setWindowFlags would make a new one,
+        // and the window's handle (lHwnd) would change.
+        native->setFlags(native->flags() | Qt::WindowStaysOnTopHint);
+    } else {
         f.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        f.move(at);
-        if (wasVisible)
-            f.show();
     }
     f.raise();
 }
