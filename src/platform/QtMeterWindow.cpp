@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kClientWidth = 5700;
 constexpr int kClientHeight = 1905;
-constexpr int kBarScale = 10000;  // QProgressBar counts in integers
+constexpr int kBarScale = 1000;  // QProgressBar counts in integers; finer than its pixels
 
 struct Box {
     int left, top, width, height;
@@ -126,7 +126,14 @@ public:
     int twips(int pixels) const { return pixelsToTwips(this, pixels); }
     void place(QWidget* w, const Box& b) const { w->setGeometry(px(b.left), px(b.top), px(b.width), px(b.height)); }
 
-    void showModel() { bar->setValue(static_cast<int>(std::lround(model.fraction() * kBarScale))); }
+    void showModel()
+    {
+        const int shown = static_cast<int>(std::lround(model.fraction() * kBarScale));
+        if (bar->value() != shown) {
+            bar->setValue(shown);
+            paintPending = true;
+        }
+    }
 
     void applyBarWidthRule()
     {
@@ -147,6 +154,9 @@ public:
     QPointer<QMovie> movie;
     QTimer timerCancel;
     bool activateArmed = true;  // enabled in the design, without an interval
+    // Something visible changed since the last forced repaint. Most updates
+    // of a long loop do not move the bar by a pixel; those need no painting.
+    bool paintPending = true;
     ProgressBarModel model;
     SkinQtEngine skin{this};
     QtPlacementWindow placementAdapter{this};
@@ -219,7 +229,13 @@ SkinEngine* QtMeterWindow::skinEngine() { return &frm().skin; }
 QString QtMeterWindow::caption() const { return frm().windowTitle(); }
 void QtMeterWindow::setCaption(const QString& text) { frm().setWindowTitle(text); }
 QString QtMeterWindow::description() const { return frm().label->text(); }
-void QtMeterWindow::setDescription(const QString& text) { frm().label->setText(text); }
+void QtMeterWindow::setDescription(const QString& text)
+{
+    if (frm().label->text() == text)
+        return;
+    frm().label->setText(text);
+    frm().paintPending = true;
+}
 
 const ProgressBarModel& QtMeterWindow::bar() const { return frm().model; }
 
@@ -245,10 +261,18 @@ bool QtMeterWindow::setBarValue(double v)
 }
 
 int QtMeterWindow::barWidth() const { return frm().twips(frm().bar->width()); }
-void QtMeterWindow::setBarWidth(int twips) { frm().bar->resize(frm().px(twips), frm().bar->height()); }
+void QtMeterWindow::setBarWidth(int twips)
+{
+    frm().bar->resize(frm().px(twips), frm().bar->height());
+    frm().paintPending = true;
+}
 
 bool QtMeterWindow::cancelVisible() const { return frm().cancel->isVisibleTo(&frm()); }
-void QtMeterWindow::setCancelVisible(bool visible) { frm().cancel->setVisible(visible); }
+void QtMeterWindow::setCancelVisible(bool visible)
+{
+    frm().cancel->setVisible(visible);
+    frm().paintPending = true;
+}
 
 bool QtMeterWindow::openClip(const QString& path)
 {
@@ -287,10 +311,18 @@ void QtMeterWindow::stopClip()
 }
 
 bool QtMeterWindow::stripVisible() const { return frm().strip->isVisibleTo(&frm()); }
-void QtMeterWindow::setStripVisible(bool visible) { frm().strip->setVisible(visible); }
+void QtMeterWindow::setStripVisible(bool visible)
+{
+    frm().strip->setVisible(visible);
+    frm().paintPending = true;
+}
 
 bool QtMeterWindow::isVisible() const { return frm().isVisible(); }
-void QtMeterWindow::show() { frm().show(); }
+void QtMeterWindow::show()
+{
+    frm().show();
+    frm().paintPending = true;
+}
 void QtMeterWindow::hide() { frm().hide(); }
 
 void QtMeterWindow::setTopMost()
@@ -321,8 +353,11 @@ void QtMeterWindow::setTop(int twips) { frm().move(frm().pos().x(), frm().px(twi
 
 void QtMeterWindow::repaint()
 {
-    if (frm().isVisible())
-        frm().repaint();
+    FrmMeter& f = frm();
+    if (f.isVisible() && f.paintPending) {
+        f.paintPending = false;
+        f.repaint();
+    }
 }
 
 void QtMeterWindow::startCancelTimer()
