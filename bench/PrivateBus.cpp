@@ -48,7 +48,7 @@ QByteArray busConfig(const QString& socketPath, const QString& serviceDir)
 
 }  // namespace
 
-PrivateBus::PrivateBus(const QString& serverPath)
+PrivateBus::PrivateBus(const QString& serverPath, const QString& display)
 {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary folder");
@@ -66,9 +66,14 @@ PrivateBus::PrivateBus(const QString& serverPath)
     e.insert(QStringLiteral("QV_WINDIR"), d.filePath(QStringLiteral("windows")));
     e.insert(QStringLiteral("QV_SYSTEM_ROOT"), d.filePath(QStringLiteral("root")));
     e.insert(QStringLiteral("QV_REGISTRY"), d.filePath(QStringLiteral("windows/registry.sqlite")));
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    e.remove(QStringLiteral("DISPLAY"));
     e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (display.isEmpty()) {
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.remove(QStringLiteral("DISPLAY"));
+    } else {
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        e.insert(QStringLiteral("DISPLAY"), display);
+    }
     daemon_.setProcessEnvironment(e);
     // The daemon and the servers it starts write their messages to a log,
     // shown only when the run fails.
@@ -101,6 +106,8 @@ PrivateBus::~PrivateBus()
     if (!daemon_.waitForFinished(5000))
         daemon_.kill();
 }
+
+QString PrivateBus::settingsFile() const { return QDir(dir_.path()).filePath(QStringLiteral("windows/ZELscript.INI")); }
 
 QString PrivateBus::logPath() const { return QDir(dir_.path()).filePath(QStringLiteral("bus.log")); }
 

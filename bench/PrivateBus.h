@@ -16,8 +16,9 @@ namespace bench {
 class PrivateBus {
 public:
     // Writes the bus configuration and the activation file for serverPath and
-    // starts the daemon. Throws std::runtime_error when it cannot.
-    explicit PrivateBus(const QString& serverPath);
+    // starts the daemon. Throws std::runtime_error when it cannot. The server
+    // draws off screen, or on the X display `display` when one is given.
+    explicit PrivateBus(const QString& serverPath, const QString& display = {});
     // Ends the server this bus started (if one still runs) and the daemon.
     // When an exception is on its way, prints what they wrote to stderr.
     ~PrivateBus();
@@ -28,6 +29,8 @@ public:
     QString address() const { return address_; }
     // The file system path of the bus socket (for a relay in front of it).
     QString socketPath() const;
+    // The server's settings file (ZELscript.INI in its settings folder).
+    QString settingsFile() const;
     // What the daemon and the servers it started wrote to stderr.
     QString logPath() const;
     // A new client connection to this bus under a name of its own.

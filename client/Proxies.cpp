@@ -66,6 +66,53 @@ quint32 Post::onPostReceive(std::function<void(PostMessage&)> handler) const
     });
 }
 
+Variant Fehler::message(const char* method, const ObjectRef& oErr, const QString& sMsgText, const QString& sMsgTitel) const
+{
+    // oErr travels by reference; the server reads the object and sends the
+    // reference back unchanged.
+    return h_.call(QLatin1String(method), {Variant::object(oErr), Variant::string(sMsgText), Variant::string(sMsgTitel)});
+}
+
+std::int32_t Fehler::EMI(const ObjectRef& oErr, const QString& sMsgText, const QString& sMsgTitel) const
+{
+    return message("EMI", oErr, sMsgText, sMsgTitel).toLong();
+}
+
+std::int32_t Fehler::EMW(const ObjectRef& oErr, const QString& sMsgText, const QString& sMsgTitel) const
+{
+    return message("EMW", oErr, sMsgText, sMsgTitel).toLong();
+}
+
+void Fehler::ErrorMsg(const ObjectRef& oErr, const QString& sMsgText, const QString& sMsgTitel) const
+{
+    message("ErrorMsg", oErr, sMsgText, sMsgTitel);
+}
+
+bool Meter::AllgmeterStart(std::int32_t lParenthWnd, QString& sFormCaption, const QString& sBeschriftung, std::int32_t lMinVal,
+                           std::int32_t lMaxVal, std::int16_t bShowCancel) const
+{
+    std::vector<Variant> a{Variant::longValue(lParenthWnd), Variant::string(sFormCaption), Variant::string(sBeschriftung),
+                           Variant::longValue(lMinVal),     Variant::longValue(lMaxVal),   Variant::integer(bShowCancel)};
+    const bool ok = h_.call(QStringLiteral("AllgmeterStart"), a).toBool();
+    sFormCaption = a[1].toText();
+    return ok;
+}
+
+bool Meter::AllgmeterUpdate(std::int32_t lAktVal) const
+{
+    return h_.call(QStringLiteral("AllgmeterUpdate"), {Variant::longValue(lAktVal)}).toBool();
+}
+
+bool Meter::AllgMeterUpdateMitLabel(std::int32_t lAktVal, const QString& sBeschriftung, const QString& sCaption) const
+{
+    return h_.call(QStringLiteral("AllgMeterUpdateMitLabel"),
+                   {Variant::longValue(lAktVal), Variant::string(sBeschriftung), Variant::string(sCaption)})
+               .toInteger()
+        != 0;
+}
+
+void Meter::Animation(std::int32_t eAnimation) const { h_.call(QStringLiteral("Animation"), {Variant::longValue(eAnimation)}); }
+
 quint32 Meter::onAbbruch(std::function<void()> handler) const
 {
     return h_.advise([handler = std::move(handler)](const QString&, std::vector<Variant>&) { handler(); });

@@ -41,6 +41,15 @@ say "Late-bound call by name (GetIDsOfNames + Invoke) and the class's type info"
 "$qvctl" call qv_Misc Vestwin_Eintrag s:Demo s:Begruessung s: 2>&1 | quiet
 "$qvctl" typeinfo qv_Misc 2>&1 | quiet | grep -E "\"(name|dispId)\": \"(Vestwin_Eintrag|0x60030014)\""
 
+say "A progress meter driven by a script (a number per line moves the bar, #text is the description)"
+set +e
+for i in 0 25 50 75 100; do echo "$i"; echo "#Datei $((i / 25 + 1)) von 5"; sleep 0.2; done \
+  | "$qvctl" meter --caption "Demo: Kopieren" --text "Dateien werden kopiert" --max 100 2>&1 | quiet
+status=${PIPESTATUS[1]}
+set -e
+echo "qvctl meter ended with status $status (0: done, 3: the user pressed cancel)"
+"$qvctl" settings get qv_Runtime frmAllgMeter 2>&1 | quiet | sed 's/^/meter window placement kept for next time: /'
+
 say "The last client lets go: the server ends"
 exec {HOLD[1]}>&-
 wait "$HOLD_PID" 2>/dev/null || true

@@ -65,16 +65,68 @@ public:
     void setLStart(std::int32_t v) const { h_.set(QStringLiteral("lStart"), Variant::longValue(v)); }
     std::int32_t lEnd() const { return h_.get(QStringLiteral("lEnd")).toLong(); }
     void setLEnd(std::int32_t v) const { h_.set(QStringLiteral("lEnd"), Variant::longValue(v)); }
+    std::int32_t lAktwert() const { return h_.get(QStringLiteral("lAktwert")).toLong(); }
+    void setLAktwert(std::int32_t v) const { h_.set(QStringLiteral("lAktwert"), Variant::longValue(v)); }
+    QString sBeschreibung() const { return h_.get(QStringLiteral("sBeschreibung")).toText(); }
+    void setSBeschreibung(const QString& v) const { h_.set(QStringLiteral("sBeschreibung"), Variant::string(v)); }
+    QString sCaption() const { return h_.get(QStringLiteral("sCaption")).toText(); }
+    void setSCaption(const QString& v) const { h_.set(QStringLiteral("sCaption"), Variant::string(v)); }
+    bool bCancelVisible() const { return h_.get(QStringLiteral("bCancelVisible")).toBool(); }
+    void setBCancelVisible(bool v) const { h_.set(QStringLiteral("bCancelVisible"), Variant::boolean(v)); }
+    // The meter window's own handle (an X11 window id).
+    std::int32_t lHwnd() const { return h_.get(QStringLiteral("lHwnd")).toLong(); }
+    // The window that gets the keyboard focus instead of the cancel button.
+    void setLHwnd(std::int32_t v) const { h_.set(QStringLiteral("lHwnd"), Variant::longValue(v)); }
+    std::int32_t lLeft() const { return h_.get(QStringLiteral("lLeft")).toLong(); }
+    void setLLeft(std::int32_t v) const { h_.set(QStringLiteral("lLeft"), Variant::longValue(v)); }
+    std::int32_t lTop() const { return h_.get(QStringLiteral("lTop")).toLong(); }
+    void setLTop(std::int32_t v) const { h_.set(QStringLiteral("lTop"), Variant::longValue(v)); }
+
+    // lParenthWnd: the client's window (X11 id) or 0 (the meter stays on top).
+    // An empty sFormCaption comes back as the server's default caption.
+    // bShowCancel: 0 no cancel button, -1 cancel button and a short bar.
+    bool AllgmeterStart(std::int32_t lParenthWnd, QString& sFormCaption, const QString& sBeschriftung, std::int32_t lMinVal,
+                        std::int32_t lMaxVal, std::int16_t bShowCancel = -1) const;
+    // True when the user pressed cancel since the previous update (and the
+    // value lies in the range).
+    bool AllgmeterUpdate(std::int32_t lAktVal) const;
+    bool AllgMeterUpdateMitLabel(std::int32_t lAktVal, const QString& sBeschriftung, const QString& sCaption = {}) const;
+    void AllgmeterEnd() const { h_.call(QStringLiteral("AllgmeterEnd")); }
+    void Show() const { h_.call(QStringLiteral("Show")); }
+    void Hide() const { h_.call(QStringLiteral("Hide")); }
+    // Hides the window; true when it was visible.
+    bool bHide() const { return h_.call(QStringLiteral("bHide")).toBool(); }
+    // eAnimation: 0 none, 1 move, 2 delete, 3 edit, 4 insert, 5 copy, 6 print,
+    // 7 search, 8 overwrite.
+    void Animation(std::int32_t eAnimation) const;
+
     // Called when the user presses the meter's cancel button.
     quint32 onAbbruch(std::function<void()> handler) const;
 };
 
-// Classes whose members come with later versions of the server: reach them
-// through handle().
+// Uniform error messages for an error object of this client (an ErrorValue
+// of qv/ClientValue.h, or any object it exports with Number, Description and
+// Source). The call waits while the box is open; a failed read of the error
+// object comes back as a ClientError with its run-time error number.
 class Fehler : public Proxy {
 public:
     explicit Fehler(Connection& c) : Proxy(c, "qv_Fehler") {}
+    // Abort / Retry / Ignore: 3, 4 or 5; 1 when NoVisibleNextMsg held it back.
+    std::int32_t EMI(const ObjectRef& oErr, const QString& sMsgText = {}, const QString& sMsgTitel = {}) const;
+    // Retry / Cancel: 4 or 2; 1 when held back.
+    std::int32_t EMW(const ObjectRef& oErr, const QString& sMsgText = {}, const QString& sMsgTitel = {}) const;
+    // An OK notice.
+    void ErrorMsg(const ObjectRef& oErr, const QString& sMsgText = {}, const QString& sMsgTitel = {}) const;
+    // When true, this object's next message shows nothing (and resets it).
+    bool NoVisibleNextMsg() const { return h_.get(QStringLiteral("NoVisibleNextMsg")).toBool(); }
+    void setNoVisibleNextMsg(bool v) const { h_.set(QStringLiteral("NoVisibleNextMsg"), Variant::boolean(v)); }
+
+private:
+    Variant message(const char* method, const ObjectRef& oErr, const QString& sMsgText, const QString& sMsgTitel) const;
 };
+
+// Classes whose members come with later versions of the server: reach them
+// through handle().
 class Clip : public Proxy {
 public:
     explicit Clip(Connection& c) : Proxy(c, "qv_Clip") {}

@@ -19,13 +19,16 @@
 #include "translation/TextTranslation.h"
 #include "util/FileProbe.h"
 #include "util/Funktionen32.h"
-#include "errors/MessageBoxErrorReporter.h"
+#include "automation/server/ClientErrorObject.h"
+#include "errors/EmwErrorReporter.h"
+#include "errors/ErrorMessageService.h"
 #include "platform/QtMessageBox.h"
 #include "post/PostBus.h"
 #include "server/ProcessState.h"
 #include "server/ServerLifetime.h"
 #include "server/StartUp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QDBusConnection>
@@ -45,7 +48,11 @@ QString serverExeName() { return QFileInfo(QCoreApplication::applicationFilePath
 struct Server::Parts {
     QDBusConnection bus = QDBusConnection::sessionBus();
     platform::QtMessageBox messageBox;
-    MessageBoxErrorReporter errorReporter{messageBox};
+    // What every message of the error service is shown with: the clients'
+    // qv_Fehler objects and the settings read's own reports (EMW). Filled in
+    // by wireErrorMessages once the parts it names exist.
+    errors::ErrorMessageEnvironment errorEnvironment{messageBox};
+    errors::EmwErrorReporter errorReporter{errorEnvironment};
     // The settings read reports its failures with a translated text; the
     // translation reads its own settings through it, hence the late binding.
     Settings settings{[] { return processState().gsIniDatei; }, errorReporter,
@@ -65,16 +72,39 @@ struct Server::Parts {
     Services services;
     ObjectTable objects{services};
     EventRaiser events{bus, objects};
+    ClientObjectReader clientObjects{bus};
     BusEndpoint endpoint{bus, objects, services};
 };
+
+namespace {
+
+// The environment of the error service, in one place. No splash window
+// exists yet, so there is nothing to close.
+void wireErrorMessages(errors::ErrorMessageEnvironment& env, const MeterRegistry& meters, translation::TextTranslation& texts)
+{
+    env.progressWindows = &meters;
+    env.TRT = [&texts](const QString& text) { return texts.TRT(text); };
+    env.closeSplash = {};
+    // Code that set a busy pointer may have set it more than once.
+    env.resetMousePointer = [] {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    };
+    env.processEvents = [] { QCoreApplication::processEvents(); };
+}
+
+}  // namespace
 
 Server::Server() : parts_(std::make_unique<Parts>())
 {
     wire::registerTypes();
     Parts& p = *parts_;
+    wireErrorMessages(p.errorEnvironment, p.meters, p.texts);
     p.services = Services{&p.settings, &p.messageBox, &p.errorReporter, &p.post, &p.objects, &p.events,
                           &p.databaseEngine, &p.databases, &p.files, &p.windowOwner, &p.texts, &p.forms,
                           &p.meters, &p.windows, &p.skin};
+    p.services.errorMessages = &p.errorEnvironment;
+    p.services.clientObjects = &p.clientObjects;
     trace::useSettingsForTrace(&p.settings);
     registerPublicClasses(p.objects);
 }

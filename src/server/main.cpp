@@ -5,6 +5,9 @@
 #include "server/Server.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -18,6 +21,14 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("qv_Runtime"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Qt's own texts (the buttons of a message box: "Wiederholen",
+    // "Abbrechen") in the language of the system; without a translation for
+    // it they stay English.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     qv::Server server;
     return server.run();

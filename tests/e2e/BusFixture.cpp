@@ -19,6 +19,7 @@ void BusFixture::SetUp()
 {
     ASSERT_TRUE(winDir_.isValid());
     ASSERT_TRUE(rootDir_.isValid());
+    writeSettings(installedSettings());
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     // Activated servers inherit the daemon's environment.
     e.insert(QStringLiteral("QV_WINDIR"), winDir_.path());
@@ -65,6 +66,11 @@ qv::client::Connection BusFixture::client()
     QDBusConnection c = QDBusConnection::connectToBus(address_, name);
     EXPECT_TRUE(c.isConnected());
     return qv::client::Connection(c);
+}
+
+QByteArray BusFixture::installedSettings()
+{
+    return QByteArray("[Datei Verzeichnisse]\r\nPROGRAMM=") + QV_SERVER_DIR + "\r\n";
 }
 
 void BusFixture::writeSettings(const QByteArray& content, const QString& name)

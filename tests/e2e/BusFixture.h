@@ -32,6 +32,11 @@ protected:
     QString windowsDir() const { return winDir_.path(); }
     QString settingsFile() const { return winDir_.filePath(QStringLiteral("ZELscript.INI")); }
     void writeSettings(const QByteArray& content, const QString& name = QStringLiteral("ZELscript.INI"));
+    // What an installation writes into the settings file: the program
+    // directory (clips, style files) is the one of the server of this build.
+    // Every test starts with it; a test that writes its own file adds it
+    // when the server's windows are used.
+    static QByteArray installedSettings();
     QByteArray readSettings(const QString& name = QStringLiteral("ZELscript.INI")) const;
 
     // The process id of the server owning qv_Runtime.Server, or 0 when none.

@@ -118,13 +118,13 @@ TEST_F(BusFixture, BadCallsGetClearErrorsAndChangeNothing)
 TEST_F(BusFixture, MembersNotBuiltYetAnswerWithAClearAutomationError)
 {
     auto c = client();
-    client::Meter meter(c);
+    client::Clip clip(c);
     try {
-        meter.handle().call(QStringLiteral("AllgmeterEnd"));
+        clip.handle().get(QStringLiteral("sModul"));
         ADD_FAILURE() << "no error";
     } catch (const ClientError& e) {
         EXPECT_EQ(e.number(), 445);
-        EXPECT_TRUE(e.message().contains(QStringLiteral("qv_Meter.AllgmeterEnd"))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("qv_Clip.sModul"))) << qPrintable(e.message());
     }
 }
 

@@ -1,8 +1,10 @@
-// The server's message boxes on a real X display (Xvfb), answered as a user
-// would: the installation-error box of the directory lookup, and the Retry
-// offered when the settings file cannot be read.
+// The server's message boxes on a real X display (Xvfb), read and answered
+// as a user would: the installation-error box of the directory lookup, and
+// the Retry offered (through EMW of the error service) when the settings
+// file cannot be read.
 
 #include "BusFixture.h"
+#include "XvfbDisplay.h"
 
 #include "automation/Wire.h"
 #include "qv/Proxies.h"
@@ -12,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 using namespace qv;
 
@@ -20,52 +21,26 @@ class MessageBoxTest : public BusFixture {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-        xvfb_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                              QStringLiteral("tcp")});
-        ASSERT_TRUE(xvfb_.waitForReadyRead(10000));
-        display_ = QLatin1Char(':') + QString::fromUtf8(xvfb_.readLine()).trimmed();
+        if (const QStringList missing = XvfbDisplay::missingTools(true); !missing.isEmpty())
+            GTEST_SKIP() << "needs " << qPrintable(missing.join(QStringLiteral(", ")));
+        ASSERT_TRUE(display_.start());
         BusFixture::SetUp();
+        ASSERT_TRUE(display_.startAccessibility(address_));
     }
     void TearDown() override
     {
         BusFixture::TearDown();
-        xvfb_.kill();
-        xvfb_.waitForFinished(5000);
+        display_.stop();
     }
     void prepareServerEnvironment(QProcessEnvironment& e) override
     {
-        e.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        e.insert(QStringLiteral("DISPLAY"), display_);
+        display_.prepareServerEnvironment(e, true);
+        // Qt's own button labels in English, whatever the machine's language.
+        e.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        e.remove(QStringLiteral("LANGUAGE"));
     }
 
-    QString xdotool(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("DISPLAY"), display_);
-        p.setProcessEnvironment(e);
-        p.start(QStringLiteral("xdotool"), args);
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-    // Waits for a window with this exact title, focuses it and presses a key.
-    bool answer(const QString& title, const QString& key)
-    {
-        QString id;
-        const bool found = waitUntil([&] {
-            id = xdotool({QStringLiteral("search"), QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')}).section(QLatin1Char('\n'), 0, 0);
-            return !id.isEmpty();
-        });
-        if (!found)
-            return false;
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-        xdotool({QStringLiteral("key"), key});
-        return true;
-    }
     // Starts a typed call without waiting for it (the box blocks its reply).
     QDBusPendingCall startCall(qv::client::Connection& c, const client::ObjectHandle& h, const QString& method, const QList<QVariant>& args)
     {
@@ -78,6 +53,7 @@ protected:
     // one; then a read with the default "7" starts.
     QDBusPendingCall startUnreadableRead(qv::client::Connection& c, const client::Misc& misc)
     {
+        EXPECT_TRUE(QFile::remove(settingsFile()));
         EXPECT_TRUE(QDir(windowsDir()).mkdir(QStringLiteral("ZELscript.INI")));
         return startCall(c, misc.handle(), QStringLiteral("Vestwin_Eintrag"),
                          {QStringLiteral("Allg"), QStringLiteral("Wert"), QVariant::fromValue(wire::encode(Variant::string(QStringLiteral("7"))))});
@@ -88,8 +64,7 @@ protected:
         return waitUntil([&] { return call.isFinished(); }) ? call.reply() : QDBusMessage();
     }
 
-    QProcess xvfb_;
-    QString display_;
+    XvfbDisplay display_;
 };
 
 TEST_F(MessageBoxTest, MissingDirectoryShowsTheInstallationErrorAndReturnsEmpty)
@@ -99,7 +74,7 @@ TEST_F(MessageBoxTest, MissingDirectoryShowsTheInstallationErrorAndReturnsEmpty)
     auto c = client();
     client::Misc misc(c);
     QDBusPendingCall call = startCall(c, misc.handle(), QStringLiteral("WinPfad"), {QStringLiteral("PROGRAMM")});
-    ASSERT_TRUE(answer(QStringLiteral("INSTALLATIONS-FEHLER"), QStringLiteral("Return")));
+    ASSERT_TRUE(display_.answer(QStringLiteral("INSTALLATIONS-FEHLER"), QStringLiteral("Return")));
     const QDBusMessage reply = replyOf(call);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     EXPECT_EQ(reply.arguments().value(0).toString(), QString());
@@ -112,11 +87,19 @@ TEST_F(MessageBoxTest, UnreadableSettingsFileOffersRetryThatRepeatsTheRead)
     auto c = client();
     client::Misc misc(c);
     QDBusPendingCall call = startUnreadableRead(c, misc);
-    // The user repairs the file, then chooses Retry (the default button).
-    ASSERT_TRUE(waitUntil([&] { return !xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^qv_Runtime$")}).isEmpty(); }));
+    // EMW's form: the catalogue text of the error (a directory in place of
+    // the file: 75), the read's own text on the next line, Retry and Cancel
+    // with Cancel the default (a repetition alone does not cure it).
+    const auto box = display_.waitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, QStringLiteral("Fehler: 75\nPfad / Datei nicht gefunden\noder Zugriff verweigert!\nbeim Vestwin_Eintrag"));
+    EXPECT_EQ(box->buttons.size(), 2);
+    EXPECT_TRUE(box->buttons.contains(QStringLiteral("Retry"))) << qPrintable(box->buttons.join(QLatin1Char(',')));
+    EXPECT_EQ(box->defaultButton, QStringLiteral("Cancel"));
+    // The user repairs the file, then chooses Retry.
     ASSERT_TRUE(QDir(windowsDir()).rmdir(QStringLiteral("ZELscript.INI")));
     writeSettings("[Allg]\r\nWert=repariert\r\n");
-    ASSERT_TRUE(answer(QStringLiteral("qv_Runtime"), QStringLiteral("Return")));
+    ASSERT_TRUE(display_.press(QStringLiteral("Retry")));
     const QDBusMessage reply = replyOf(call);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     EXPECT_EQ(wire::variantFromArgument(reply.arguments().value(0)), Variant::string(QStringLiteral("repariert")));
@@ -127,7 +110,7 @@ TEST_F(MessageBoxTest, UnreadableSettingsFileAnsweredWithCancelReturnsEmptyAndWr
     auto c = client();
     client::Misc misc(c);
     QDBusPendingCall call = startUnreadableRead(c, misc);
-    ASSERT_TRUE(answer(QStringLiteral("qv_Runtime"), QStringLiteral("Escape")));
+    ASSERT_TRUE(display_.answer(QStringLiteral("qv_Runtime"), QStringLiteral("Escape")));
     const QDBusMessage reply = replyOf(call);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     EXPECT_EQ(wire::variantFromArgument(reply.arguments().value(0)), Variant());

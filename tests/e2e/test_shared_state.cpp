@@ -12,7 +12,7 @@ using namespace qv;
 
 TEST_F(BusFixture, ProgKeyOfOneClientSwitchesTheSettingsFileForAll)
 {
-    writeSettings("[Datei Verzeichnisse]\r\nSYSTEM=/opt/suite/System\r\n[Allg]\r\nWert=default-datei\r\n");
+    writeSettings(installedSettings() + "SYSTEM=/opt/suite/System\r\n[Allg]\r\nWert=default-datei\r\n");
     writeSettings("[Datei Verzeichnisse]\r\nSYSTEM=/srv/ava/System/\r\n[Allg]\r\nWert=ava-datei\r\n", QStringLiteral("AVA.INI"));
     auto a = client();
     auto b = client();

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "ErrorCommands.h"
+#include "MeterCommands.h"
 #include "PostCommands.h"
 #include "ValueSyntax.h"
 
@@ -41,6 +43,16 @@ const char* usage()
            "  post send [FIELD=VALUE...] [--receive-off]\n"
            "  post monitor [--count N] [--set FIELD=VALUE]... [--append FIELD=TEXT]... [--sendback]\n"
            "        print every post message that passes (one line each)\n"
+           "\n"
+           "Progress meter:\n"
+           "  meter [--caption T] [--text T] [--min N] [--max N] [--no-cancel] [--animation N]\n"
+           "        [--parent XID] [--prog-key KEY]\n"
+           "        show a meter fed by standard input: a number per line moves the bar, \"#text\"\n"
+           "        changes the description; exit status 3 when the user pressed cancel\n"
+           "\n"
+           "Error messages:\n"
+           "  error NUMBER [--description D] [--source S] [--text T] [--title T] [--style emi|emw|msg]\n"
+           "        show the message for an error object (EMI by default); prints the button\n"
            "\n"
            "Values: s:text i:12 n:12 d:1.5 f:1.5 b:true y:7 empty null missing o:BUS:PATH;\n"
            "without a prefix: true/false, whole numbers (Long), numbers (Double), text.\n";
@@ -181,6 +193,10 @@ int run(const QStringList& args)
         return cmdUser(c, rest);
     if (cmd == QLatin1String("post"))
         return runPost(c, rest);
+    if (cmd == QLatin1String("meter"))
+        return runMeter(c, rest);
+    if (cmd == QLatin1String("error"))
+        return runError(c, rest);
     usageError(QStringLiteral("unknown command \"%1\" (qvctl help)").arg(cmd));
 }
 

@@ -18,7 +18,6 @@ ClassDef withoutMembers(const char* className)
 
 }  // namespace
 
-ClassDef fehlerClass() { return withoutMembers("qv_Fehler"); }
 ClassDef clipClass() { return withoutMembers("qv_Clip"); }
 ClassDef systemInfoClass() { return withoutMembers("qv_SystemInfo"); }
 ClassDef bffDialogClass() { return withoutMembers("qv_bffDialog"); }

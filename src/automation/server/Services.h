@@ -25,6 +25,10 @@ namespace translation {
 class TextTranslation;
 class FormTranslation;
 }  // namespace translation
+namespace errors {
+struct ErrorMessageEnvironment;
+}
+class ClientObjectReader;
 
 struct Services {
     Settings* settings = nullptr;
@@ -42,6 +46,8 @@ struct Services {
     MeterRegistry* meters = nullptr;        // progress windows of all meters
     LoadedWindows* windows = nullptr;       // the server does not end while one is loaded
     modSkinOnly* skin = nullptr;
+    errors::ErrorMessageEnvironment* errorMessages = nullptr;  // what every qv_Fehler object shows its messages with
+    ClientObjectReader* clientObjects = nullptr;  // reads members of objects clients pass in (oErr)
 };
 
 }  // namespace qv

@@ -1,0 +1,143 @@
+// meter_update: what a progress meter costs a client.
+//  a) AllgmeterUpdate with the meter window visible (the bar moves and is
+//     repainted at once on every call), against a plain property read through
+//     the bus (Properties.Get lEnd) measured in the same run, in turns;
+//  b) a client loop of 100 000 items with a little work per item, once
+//     without and once with an AllgmeterUpdate on every item: the time the
+//     meter adds per item and to the whole loop.
+// The window is drawn on the X display given by --display or $DISPLAY (run
+// under xvfb-run on a machine without one); with neither the server draws
+// off screen and says so.
+//
+// Usage: meter_update [--server PATH] [--display :N] [--batches N] [--calls N] [--items N]
+
+#include "PrivateBus.h"
+#include "Timing.h"
+
+#include "qv/ClientError.h"
+#include "qv/Proxies.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <stdexcept>
+
+using namespace bench;
+
+namespace {
+
+struct Options {
+    QString server = QStringLiteral(QV_RUNTIME_DEFAULT);
+    QString display = qEnvironmentVariable("DISPLAY");
+    int batches = 7;
+    int calls = 500;
+    int items = 100000;
+};
+
+Options parseOptions(const QStringList& args)
+{
+    Options o;
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        const QString& k = args[i];
+        const QString& v = args[i + 1];
+        if (k == QLatin1String("--server"))
+            o.server = v;
+        else if (k == QLatin1String("--display"))
+            o.display = v;
+        else if (k == QLatin1String("--batches"))
+            o.batches = std::max(1, v.toInt());
+        else if (k == QLatin1String("--calls"))
+            o.calls = std::max(1, v.toInt());
+        else if (k == QLatin1String("--items"))
+            o.items = std::max(1, v.toInt());
+        else
+            throw std::runtime_error("unknown option " + k.toStdString());
+    }
+    return o;
+}
+
+// The client's own work per item: a hash of a short record, about a
+// microsecond, so the loop is not empty.
+quint64 workOn(int item)
+{
+    const QByteArray record = QByteArray("Position ") + QByteArray::number(item) + " Menge 12,5 m2 EP 47,11";
+    const QByteArray h = QCryptographicHash::hash(record, QCryptographicHash::Md5);
+    return static_cast<quint8>(h[0]);
+}
+
+int run(const Options& o)
+{
+    PrivateBus bus(o.server, o.display);
+    // The clips and skin files lie beside the server.
+    QFile settings(bus.settingsFile());
+    if (!settings.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the settings file");
+    settings.write(QByteArray("[Datei Verzeichnisse]\r\nPROGRAMM=") + QFileInfo(o.server).absolutePath().toUtf8() + "\r\n");
+    settings.close();
+
+    std::printf("meter_update: private dbus-daemon at %s\n  server %s, window on %s\n", qPrintable(bus.address()),
+                qPrintable(o.server), o.display.isEmpty() ? "the offscreen platform (no display given)" : qPrintable(o.display));
+    QDBusConnection clientBus = bus.connect(QStringLiteral("bench-client"));
+    qv::client::Connection conn(clientBus);
+    qv::client::Meter meter(conn);
+    QString caption = QStringLiteral("Benchmark");
+    if (!meter.AllgmeterStart(0, caption, QStringLiteral("Positionen werden gerechnet"), 0, o.items, -1))
+        throw std::runtime_error("the meter did not start");
+
+    int value = 0;
+    auto update = [&] {
+        if (meter.AllgmeterUpdate(value))
+            throw std::runtime_error("cancel reported although nobody pressed it");
+        value = (value + 1) % o.items;
+    };
+    auto readGet = [&] { meter.handle().get(QStringLiteral("lEnd")); };
+    BatchTimes updates, gets;
+    for (int round = -1; round < o.batches; ++round) {  // round -1 warms up
+        const double u = timeBatch(o.calls, update);
+        const double g = timeBatch(o.calls, readGet);
+        if (round >= 0) {
+            updates.add(u);
+            gets.add(g);
+        }
+    }
+    std::printf("RESULT a) AllgmeterUpdate, window visible: %.1f us per call (%.1f..%.1f) = %.0f calls/s | baseline "
+                "Properties.Get lEnd round trip: %.1f us | ratio %.2f\n",
+                updates.median(), updates.min(), updates.max(), 1e6 / updates.median(), gets.median(), medianRatio(updates, gets));
+
+    quint64 sink = 0;
+    const auto bare0 = Clock::now();
+    for (int i = 0; i < o.items; ++i)
+        sink += workOn(i);
+    const double bareUs = microsecondsSince(bare0);
+    const auto metered0 = Clock::now();
+    for (int i = 0; i < o.items; ++i) {
+        sink += workOn(i);
+        if (meter.AllgmeterUpdate(i))
+            throw std::runtime_error("cancel reported although nobody pressed it");
+    }
+    const double meteredUs = microsecondsSince(metered0);
+    meter.AllgmeterEnd();
+    std::printf("RESULT b) loop of %d items: %.2f s with an update per item | baseline the same loop without the meter: %.3f s "
+                "| the meter adds %.1f us per item (ratio %.0f) (checksum %llu)\n",
+                o.items, meteredUs / 1e6, bareUs / 1e6, (meteredUs - bareUs) / o.items, meteredUs / bareUs,
+                static_cast<unsigned long long>(sink % 1000));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return run(parseOptions(QCoreApplication::arguments()));
+    } catch (const qv::client::ClientError& e) {
+        std::fprintf(stderr, "meter_update: %s: %s\n", qPrintable(e.name()), qPrintable(e.message()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "meter_update: %s\n", e.what());
+    }
+    return 1;
+}

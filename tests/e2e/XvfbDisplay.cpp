@@ -1,0 +1,244 @@
+#include "XvfbDisplay.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+const QString kLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+
+// The Python that has the distribution's pyatspi (a python3 earlier in PATH,
+// e.g. a version manager's, may not).
+QString python()
+{
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                              : QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+// Reads and operates the server's message boxes ("alert" windows of the
+// application qv_Runtime):
+//   boxes         prints them as JSON: [{"text", "buttons": [...], "default"}]
+//   press LABEL   presses that button with its "Press" action
+const char* const kAtSpiScript = R"PY(
+import json, sys
+import pyatspi
+
+def boxes():
+    found = []
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.name != 'qv_Runtime':
+            continue
+        for alert in pyatspi.utils.findAllDescendants(app, lambda a: a.getRole() == pyatspi.ROLE_ALERT):
+            found.append(alert)
+    return found
+
+def describe(alert):
+    labels = pyatspi.utils.findAllDescendants(alert, lambda a: a.getRole() == pyatspi.ROLE_LABEL)
+    buttons = pyatspi.utils.findAllDescendants(alert, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    default = [b.name for b in buttons if b.getState().contains(pyatspi.STATE_IS_DEFAULT)]
+    return {'text': labels[0].name if labels else alert.name,
+            'buttons': [b.name for b in buttons],
+            'default': default[0] if default else ''}
+
+if sys.argv[1] == 'boxes':
+    print(json.dumps([describe(a) for a in boxes()]))
+elif sys.argv[1] == 'press':
+    for alert in boxes():
+        for b in pyatspi.utils.findAllDescendants(alert, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON):
+            if b.name == sys.argv[2]:
+                action = b.queryAction()
+                for i in range(action.nActions):
+                    if action.getName(i) == 'Press':
+                        action.doAction(i)
+                        print('pressed')
+                        sys.exit(0)
+    sys.exit(1)
+)PY";
+
+// Runs a program to its end while the test's own events are served; its
+// standard output.
+QString runServing(const QString& program, const QStringList& args, const QProcessEnvironment& env, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return {};
+    serveUntil([&] { return p.state() == QProcess::NotRunning; }, 20000);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+bool serveUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+XvfbDisplay::~XvfbDisplay() { stop(); }
+
+QStringList XvfbDisplay::missingTools(bool accessibility)
+{
+    QStringList missing;
+    for (const char* tool : {"Xvfb", "xdotool"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            missing << QLatin1String(tool);
+    if (!accessibility)
+        return missing;
+    if (!QFile::exists(kLauncher))
+        missing << kLauncher;
+    QProcess check;
+    check.start(python(), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
+    if (!check.waitForFinished(10000) || check.exitStatus() != QProcess::NormalExit || check.exitCode() != 0)
+        missing << QStringLiteral("python3 with pyatspi");
+    return missing;
+}
+
+bool XvfbDisplay::start()
+{
+    xvfb_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                         QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                         QStringLiteral("tcp")});
+    if (!xvfb_.waitForReadyRead(10000))
+        return false;
+    display_ = QLatin1Char(':') + QString::fromUtf8(xvfb_.readLine()).trimmed();
+    return display_.size() > 1;
+}
+
+void XvfbDisplay::prepareServerEnvironment(QProcessEnvironment& e, bool accessibility) const
+{
+    e.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    e.insert(QStringLiteral("DISPLAY"), display_);
+    if (accessibility)
+        e.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+}
+
+bool XvfbDisplay::startAccessibility(const QString& sessionBusAddress)
+{
+    sessionBus_ = sessionBusAddress;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBusAddress);
+    e.insert(QStringLiteral("DISPLAY"), display_);
+    e.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    launcher_.setProcessEnvironment(e);
+    launcher_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher_.start(kLauncher, {});
+    if (!launcher_.waitForStarted(10000))
+        return false;
+    // The launcher owns org.a11y.Bus on the session bus once its own bus runs.
+    QDBusConnection bus = QDBusConnection::connectToBus(sessionBusAddress, QStringLiteral("qvtest-a11y-watch"));
+    const bool up = serveUntil([&] { return bus.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value(); });
+    QDBusConnection::disconnectFromBus(QStringLiteral("qvtest-a11y-watch"));
+    return up;
+}
+
+void XvfbDisplay::stop()
+{
+    if (launcher_.state() != QProcess::NotRunning) {
+        // It ends with its session bus, taking its accessibility bus along.
+        if (!launcher_.waitForFinished(3000)) {
+            launcher_.terminate();
+            if (!launcher_.waitForFinished(3000))
+                launcher_.kill();
+        }
+    }
+    if (xvfb_.state() != QProcess::NotRunning) {
+        xvfb_.kill();
+        xvfb_.waitForFinished(5000);
+    }
+}
+
+QString XvfbDisplay::xdotool(const QStringList& args) const
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DISPLAY"), display_);
+    return runServing(QStringLiteral("xdotool"), args, e);
+}
+
+QString XvfbDisplay::waitForWindow(const QString& title, int timeoutMs) const
+{
+    QString id;
+    serveUntil(
+        [&] {
+            id = xdotool({QStringLiteral("search"), QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')})
+                     .section(QLatin1Char('\n'), 0, 0);
+            return !id.isEmpty();
+        },
+        timeoutMs);
+    return id;
+}
+
+bool XvfbDisplay::answer(const QString& title, const QString& key) const
+{
+    const QString id = waitForWindow(title);
+    if (id.isEmpty())
+        return false;
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    xdotool({QStringLiteral("key"), key});
+    return true;
+}
+
+QString XvfbDisplay::runAccessibility(const QStringList& args) const
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus_);
+    e.insert(QStringLiteral("DISPLAY"), display_);
+    e.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    return runServing(python(), QStringList{QStringLiteral("-c"), QLatin1String(kAtSpiScript)} + args, e);
+}
+
+std::vector<AccessibleMessageBox> XvfbDisplay::messageBoxes() const
+{
+    std::vector<AccessibleMessageBox> boxes;
+    const QJsonArray found = QJsonDocument::fromJson(runAccessibility({QStringLiteral("boxes")}).toUtf8()).array();
+    for (const QJsonValue& v : found) {
+        const QJsonObject o = v.toObject();
+        AccessibleMessageBox box;
+        box.text = o.value(QStringLiteral("text")).toString();
+        for (const QJsonValue& b : o.value(QStringLiteral("buttons")).toArray())
+            box.buttons << b.toString();
+        box.defaultButton = o.value(QStringLiteral("default")).toString();
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+std::optional<AccessibleMessageBox> XvfbDisplay::waitForMessageBox(int timeoutMs) const
+{
+    std::optional<AccessibleMessageBox> box;
+    serveUntil(
+        [&] {
+            const auto boxes = messageBoxes();
+            if (!boxes.empty())
+                box = boxes.front();
+            return box.has_value();
+        },
+        timeoutMs);
+    return box;
+}
+
+bool XvfbDisplay::press(const QString& button) const
+{
+    return runAccessibility({QStringLiteral("press"), button}) == QLatin1String("pressed");
+}

@@ -1,0 +1,74 @@
+#pragma once
+// A real X display for the server's windows, used as a person (or a screen
+// reader) uses it: an Xvfb of the test's own, keys and window titles through
+// xdotool, and what assistive technology sees of the message boxes through
+// AT-SPI: the accessibility bus of the test's session bus (started by
+// at-spi-bus-launcher, as a desktop session does) read and operated by a
+// small pyatspi script. Nothing in the server knows it is being tested.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// A message box as AT-SPI shows it.
+struct AccessibleMessageBox {
+    QString text;
+    QStringList buttons;    // in the order the box lays them out
+    QString defaultButton;  // the one Return presses
+};
+
+class XvfbDisplay {
+public:
+    ~XvfbDisplay();
+
+    // The programs a display (and, with accessibility, AT-SPI) needs that
+    // are not installed; empty when everything is there.
+    static QStringList missingTools(bool accessibility);
+
+    // Starts Xvfb; false when it gave no display number.
+    bool start();
+    QString display() const { return display_; }
+
+    // What the server needs to draw on this display (and, with
+    // accessibility, to offer its windows to AT-SPI).
+    void prepareServerEnvironment(QProcessEnvironment& e, bool accessibility) const;
+    // Starts the accessibility bus for the session bus at that address; call
+    // before the server starts. False when it did not come up.
+    bool startAccessibility(const QString& sessionBusAddress);
+    // Ends what start() and startAccessibility() began (the session bus
+    // should be gone first, so the launcher ends its own bus).
+    void stop();
+
+    // Runs xdotool on this display; its output.
+    QString xdotool(const QStringList& args) const;
+    // Waits for a window with exactly this title; its id (empty on timeout).
+    QString waitForWindow(const QString& title, int timeoutMs = 10000) const;
+    // Waits for the window, focuses it and presses a key.
+    bool answer(const QString& title, const QString& key) const;
+
+    // The message boxes of the server as AT-SPI sees them now.
+    std::vector<AccessibleMessageBox> messageBoxes() const;
+    // Waits until the server shows a message box; nullopt on timeout.
+    std::optional<AccessibleMessageBox> waitForMessageBox(int timeoutMs = 10000) const;
+    // Presses the button of that label in the server's message box with the
+    // button's accessible action. False when there is no such button.
+    bool press(const QString& button) const;
+
+private:
+    QString runAccessibility(const QStringList& args) const;
+
+    QProcess xvfb_;
+    QProcess launcher_;
+    QString display_;
+    QString sessionBus_;
+    QString scriptPath_;
+};
+
+// Serves the test process's events (its bus connections, its exported
+// objects) until done holds; false on timeout.
+bool serveUntil(const std::function<bool()>& done, int timeoutMs = 10000);

@@ -1,0 +1,189 @@
+// The progress meter on a real X display, driven through the bus by client
+// processes and operated the way a user does: a real mouse press on the
+// cancel button (xdotool), the keyboard, window titles and visibility as the
+// X server sees them.
+
+#include "BusFixture.h"
+#include "XvfbDisplay.h"
+
+#include "qv/Proxies.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <csignal>
+
+using namespace qv;
+
+class MeterTest : public BusFixture {
+protected:
+    void SetUp() override
+    {
+        if (const QStringList missing = XvfbDisplay::missingTools(false); !missing.isEmpty())
+            GTEST_SKIP() << "needs " << qPrintable(missing.join(QStringLiteral(", ")));
+        ASSERT_TRUE(display_.start());
+        BusFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        BusFixture::TearDown();
+        display_.stop();
+    }
+    void prepareServerEnvironment(QProcessEnvironment& e) override { display_.prepareServerEnvironment(e, false); }
+
+    // Window ids with that exact title; only mapped ones when onlyVisible.
+    QStringList windows(const QString& title, bool onlyVisible = true) const
+    {
+        QStringList args{QStringLiteral("search")};
+        if (onlyVisible)
+            args << QStringLiteral("--onlyvisible");
+        args << QStringLiteral("--name") << QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+        return display_.xdotool(args).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    bool isShown(const QString& title) const { return !windows(title).isEmpty(); }
+
+    // Presses the left mouse button on the meter's cancel button (its place
+    // in the window is fixed: 4560..5565 x 1500..1815 of 5700 x 1905 twips).
+    void pressCancel(const QString& windowId)
+    {
+        const QString geometry = display_.xdotool({QStringLiteral("getwindowgeometry"), windowId});
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
+        ASSERT_TRUE(m.hasMatch()) << qPrintable(geometry);
+        const int x = m.captured(1).toInt() * 5062 / 5700;
+        const int y = m.captured(2).toInt() * 1657 / 1905;
+        display_.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), windowId, QString::number(x), QString::number(y),
+                          QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    XvfbDisplay display_;
+};
+
+// The whole story of a cancel: the keyboard does not cancel, a mouse press
+// does; the client hears of it by the event and by the next in-range update
+// (once); the window goes 5 s after the press although updates go on.
+TEST_F(MeterTest, MousePressOnCancelRaisesAbbruchAndTheWindowGoesFiveSecondsLater)
+{
+    auto c = client();
+    client::Meter meter(c);
+    int abbruch = 0;
+    meter.onAbbruch([&] { ++abbruch; });
+    QString caption = QStringLiteral("Kopieren e2e");
+    ASSERT_TRUE(meter.AllgmeterStart(0, caption, QStringLiteral("Datei 1 von 3"), 0, 100, -1));
+    const QString id = display_.waitForWindow(caption);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(meter.lHwnd(), id.toLongLong()) << "lHwnd is the window's X11 id";
+    for (int i = 1; i <= 10; ++i)
+        ASSERT_FALSE(meter.AllgmeterUpdate(i));
+
+    // Space and Return on the focused button are clicks, not presses.
+    display_.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    display_.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Return")});
+    EXPECT_FALSE(meter.AllgmeterUpdate(11));
+    EXPECT_EQ(abbruch, 0);
+
+    pressCancel(id);
+    QElapsedTimer sincePress;
+    sincePress.start();
+    ASSERT_TRUE(waitUntil([&] { return abbruch == 1; })) << "Abbruch reaches the client";
+    EXPECT_TRUE(meter.AllgmeterUpdate(12)) << "the next in-range update reports the cancel";
+    EXPECT_FALSE(meter.AllgmeterUpdate(13)) << "and only once";
+    EXPECT_TRUE(isShown(caption));
+
+    // Updates go on; the window still goes after 5 s.
+    int updates = 14;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            meter.AllgmeterUpdate(updates++ % 100);
+            return windows(caption, false).isEmpty();
+        },
+        15000));
+    EXPECT_GE(sincePress.elapsed(), 4500);
+    EXPECT_EQ(abbruch, 1);
+
+    // A later call loads it again, hidden, in its design state.
+    EXPECT_EQ(meter.lEnd(), 100);
+    EXPECT_EQ(meter.sCaption(), QString());
+    EXPECT_FALSE(isShown(caption));
+    meter.AllgmeterEnd();
+}
+
+// Where the user left the window is where it comes back, in a new server.
+TEST_F(MeterTest, PlacementIsRestoredByANewServerProcess)
+{
+    qint64 firstServer = 0;
+    {
+        auto c = client();
+        client::Meter meter(c);
+        QString caption = QStringLiteral("Platz");
+        ASSERT_TRUE(meter.AllgmeterStart(0, caption, QString(), 0, 10, 0));
+        meter.setLLeft(1500);
+        meter.setLTop(1200);
+        EXPECT_EQ(meter.lLeft(), 1500);
+        firstServer = serverPid();
+        ASSERT_NE(firstServer, 0);
+    }
+    ASSERT_TRUE(waitForExit(firstServer)) << "released meter: no object, no window";
+    EXPECT_TRUE(readSettings().contains("frmAllgMeter=1500, 1200, 5700, 1905,3.0")) << readSettings().constData();
+
+    auto c = client();
+    client::Meter meter(c);
+    EXPECT_NE(serverPid(), firstServer);
+    EXPECT_EQ(meter.lLeft(), 1500);
+    EXPECT_EQ(meter.lTop(), 1200);
+}
+
+// A client that dies in its loop takes its meter with it: the window is
+// unloaded and nothing keeps the server alive.
+TEST_F(MeterTest, KilledClientsMeterIsUnloadedAndTheServerEnds)
+{
+    QProcess* qvctl = startQvctl({QStringLiteral("meter"), QStringLiteral("--caption"), QStringLiteral("Abbruch hart")});
+    qvctl->write("5\n");
+    ASSERT_FALSE(display_.waitForWindow(QStringLiteral("Abbruch hart")).isEmpty());
+    const qint64 server = serverPid();
+    ASSERT_NE(server, 0);
+    ::kill(static_cast<pid_t>(qvctl->processId()), SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return windows(QStringLiteral("Abbruch hart"), false).isEmpty(); }));
+    EXPECT_TRUE(waitForExit(server));
+}
+
+// qvctl meter for scripts: lines move the bar, the end of input ends the
+// meter with status 0; an owner that is no window changes nothing else.
+TEST_F(MeterTest, ScriptFeedsAMeterAndAnUnknownOwnerWindowIsHarmless)
+{
+    QProcess* qvctl = startQvctl({QStringLiteral("meter"), QStringLiteral("--caption"), QStringLiteral("Skript"), QStringLiteral("--max"),
+                                  QStringLiteral("40"), QStringLiteral("--parent"), QStringLiteral("0x3ffffff0")});
+    qvctl->write("10\n#Schritt zwei\n20\n");
+    ASSERT_FALSE(display_.waitForWindow(QStringLiteral("Skript")).isEmpty());
+    EXPECT_TRUE(isShown(QStringLiteral("Skript")));
+    qvctl->closeWriteChannel();
+    ASSERT_TRUE(waitUntil([&] { return qvctl->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(qvctl->exitCode(), 0);
+    EXPECT_FALSE(isShown(QStringLiteral("Skript")));
+}
+
+// An error message steps the visible meters aside and brings back exactly
+// those: the first meter is gone, the third was hidden before and stays so.
+TEST_F(MeterTest, ErrorMessageHidesAndReshowsOnlyTheVisibleRegisteredMeters)
+{
+    auto c = client();
+    auto first = std::make_unique<client::Meter>(c);
+    client::Meter second(c), third(c);
+    QString cap1 = QStringLiteral("Erster"), cap2 = QStringLiteral("Zweiter"), cap3 = QStringLiteral("Dritter");
+    ASSERT_TRUE(first->AllgmeterStart(0, cap1, QString(), 0, 10, -1));
+    ASSERT_TRUE(second.AllgmeterStart(0, cap2, QString(), 0, 10, -1));
+    ASSERT_TRUE(third.AllgmeterStart(0, cap3, QString(), 0, 10, -1));
+    third.Hide();
+    first.reset();
+    ASSERT_TRUE(waitUntil([&] { return windows(cap1, false).isEmpty(); }));
+    ASSERT_TRUE(isShown(cap2));
+
+    QProcess* qvctl = startQvctl({QStringLiteral("error"), QStringLiteral("53"), QStringLiteral("--style"), QStringLiteral("emw"),
+                                  QStringLiteral("--title"), QStringLiteral("Meldung e2e")});
+    ASSERT_FALSE(display_.waitForWindow(QStringLiteral("Meldung e2e")).isEmpty());
+    EXPECT_FALSE(isShown(cap2)) << "hidden while the message is open";
+    EXPECT_FALSE(isShown(cap3));
+    ASSERT_TRUE(display_.answer(QStringLiteral("Meldung e2e"), QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([&] { return qvctl->state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(waitUntil([&] { return isShown(cap2); })) << "shown again";
+    EXPECT_FALSE(isShown(cap3)) << "a hidden meter stays hidden";
+}
