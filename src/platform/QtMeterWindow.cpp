@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMovie>
@@ -335,7 +336,9 @@ void QtMeterWindow::setTopMost()
     } else {
         f.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
-    f.raise();
+    // Off screen (no display) there is nothing to raise above.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        f.raise();
 }
 
 void QtMeterWindow::setOwner(std::int32_t hWndOwner)
