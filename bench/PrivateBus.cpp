@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -60,6 +61,10 @@ PrivateBus::PrivateBus(const QString& serverPath, const QString& display)
     writeFile(d.filePath(QStringLiteral("services/qv_Runtime.Server.service")),
               QStringLiteral("[D-BUS Service]\nName=qv_Runtime.Server\nExec=%1\n").arg(serverPath).toUtf8());
     writeFile(d.filePath(QStringLiteral("session.conf")), busConfig(socketPath(), d.filePath(QStringLiteral("services"))));
+    // What an installation records: the program directory (clips, style
+    // files) is the server's own. Without it the server's windows would ask
+    // the user about a broken installation.
+    writeFile(settingsFile(), QByteArray("[Datei Verzeichnisse]\r\nPROGRAMM=") + QFileInfo(serverPath).absolutePath().toUtf8() + "\r\n");
 
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     // Activated servers inherit the daemon's environment.

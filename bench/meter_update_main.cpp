@@ -19,8 +19,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <stdexcept>
@@ -71,13 +69,6 @@ quint64 workOn(int item)
 int run(const Options& o)
 {
     PrivateBus bus(o.server, o.display);
-    // The clips and skin files lie beside the server.
-    QFile settings(bus.settingsFile());
-    if (!settings.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write the settings file");
-    settings.write(QByteArray("[Datei Verzeichnisse]\r\nPROGRAMM=") + QFileInfo(o.server).absolutePath().toUtf8() + "\r\n");
-    settings.close();
-
     std::printf("meter_update: private dbus-daemon at %s\n  server %s, window on %s\n", qPrintable(bus.address()),
                 qPrintable(o.server), o.display.isEmpty() ? "the offscreen platform (no display given)" : qPrintable(o.display));
     QDBusConnection clientBus = bus.connect(QStringLiteral("bench-client"));
