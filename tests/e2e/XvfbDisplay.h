@@ -47,14 +47,16 @@ public:
     // Runs xdotool on this display; its output.
     QString xdotool(const QStringList& args) const;
     // Waits for a window with exactly this title; its id (empty on timeout).
-    QString waitForWindow(const QString& title, int timeoutMs = 10000) const;
+    // The waits are generous: a sanitizer build of the server on a busy
+    // machine takes seconds to start and to show its first window.
+    QString waitForWindow(const QString& title, int timeoutMs = 30000) const;
     // Waits for the window, focuses it and presses a key.
     bool answer(const QString& title, const QString& key) const;
 
     // The message boxes of the server as AT-SPI sees them now.
     std::vector<AccessibleMessageBox> messageBoxes() const;
     // Waits until the server shows a message box; nullopt on timeout.
-    std::optional<AccessibleMessageBox> waitForMessageBox(int timeoutMs = 10000) const;
+    std::optional<AccessibleMessageBox> waitForMessageBox(int timeoutMs = 30000) const;
     // Presses the button of that label in the server's message box with the
     // button's accessible action. False when there is no such button.
     bool press(const QString& button) const;
