@@ -12,6 +12,7 @@
 //
 // Usage: bus_roundtrip [--server PATH] [--peer PATH] [--batches N] [--calls N] [--starts N]
 
+#include "Options.h"
 #include "PrivateBus.h"
 #include "ProcStatus.h"
 #include "RawSockets.h"
@@ -47,22 +48,11 @@ struct Options {
 Options parseOptions(const QStringList& args)
 {
     Options o;
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        const QString& k = args[i];
-        const QString& v = args[i + 1];
-        if (k == QLatin1String("--server"))
-            o.server = v;
-        else if (k == QLatin1String("--peer"))
-            o.peer = v;
-        else if (k == QLatin1String("--batches"))
-            o.batches = std::max(1, v.toInt());
-        else if (k == QLatin1String("--calls"))
-            o.calls = std::max(1, v.toInt());
-        else if (k == QLatin1String("--starts"))
-            o.starts = std::max(1, v.toInt());
-        else
-            throw std::runtime_error("unknown option " + k.toStdString());
-    }
+    bench::parseOptions(args, {{"--server", &o.server},
+                               {"--peer", &o.peer},
+                               {"--batches", &o.batches},
+                               {"--calls", &o.calls},
+                               {"--starts", &o.starts}});
     return o;
 }
 

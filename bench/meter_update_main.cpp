@@ -11,6 +11,7 @@
 //
 // Usage: meter_update [--server PATH] [--display :N] [--batches N] [--calls N] [--items N]
 
+#include "Options.h"
 #include "PrivateBus.h"
 #include "Timing.h"
 
@@ -38,22 +39,11 @@ struct Options {
 Options parseOptions(const QStringList& args)
 {
     Options o;
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        const QString& k = args[i];
-        const QString& v = args[i + 1];
-        if (k == QLatin1String("--server"))
-            o.server = v;
-        else if (k == QLatin1String("--display"))
-            o.display = v;
-        else if (k == QLatin1String("--batches"))
-            o.batches = std::max(1, v.toInt());
-        else if (k == QLatin1String("--calls"))
-            o.calls = std::max(1, v.toInt());
-        else if (k == QLatin1String("--items"))
-            o.items = std::max(1, v.toInt());
-        else
-            throw std::runtime_error("unknown option " + k.toStdString());
-    }
+    bench::parseOptions(args, {{"--server", &o.server},
+                               {"--display", &o.display},
+                               {"--batches", &o.batches},
+                               {"--calls", &o.calls},
+                               {"--items", &o.items}});
     return o;
 }
 

@@ -7,6 +7,7 @@
 //
 // Usage: post_fanout [--server PATH] [--receiver PATH] [--batches N] [--messages N]
 
+#include "Options.h"
 #include "PrivateBus.h"
 #include "Timing.h"
 
@@ -37,20 +38,10 @@ struct Options {
 Options parseOptions(const QStringList& args)
 {
     Options o;
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        const QString& k = args[i];
-        const QString& v = args[i + 1];
-        if (k == QLatin1String("--server"))
-            o.server = v;
-        else if (k == QLatin1String("--receiver"))
-            o.receiver = v;
-        else if (k == QLatin1String("--batches"))
-            o.batches = std::max(1, v.toInt());
-        else if (k == QLatin1String("--messages"))
-            o.messages = std::max(1, v.toInt());
-        else
-            throw std::runtime_error("unknown option " + k.toStdString());
-    }
+    bench::parseOptions(args, {{"--server", &o.server},
+                               {"--receiver", &o.receiver},
+                               {"--batches", &o.batches},
+                               {"--messages", &o.messages}});
     return o;
 }
 

@@ -4,8 +4,7 @@
 // shows the message; the boxes are read and answered through AT-SPI as a
 // screen reader would.
 
-#include "BusFixture.h"
-#include "XvfbDisplay.h"
+#include "DisplayFixture.h"
 
 #include "automation/Wire.h"
 #include "qv/ClientValue.h"
@@ -57,28 +56,10 @@ private:
 
 }  // namespace
 
-class ErrorServiceTest : public BusFixture {
+class ErrorServiceTest : public DisplayFixture {
 protected:
-    void SetUp() override
-    {
-        if (const QStringList missing = XvfbDisplay::missingTools(true); !missing.isEmpty())
-            GTEST_SKIP() << "needs " << qPrintable(missing.join(QStringLiteral(", ")));
-        ASSERT_TRUE(display_.start());
-        BusFixture::SetUp();
-        ASSERT_TRUE(display_.startAccessibility(address_));
-    }
-    void TearDown() override
-    {
-        BusFixture::TearDown();
-        display_.stop();
-    }
-    void prepareServerEnvironment(QProcessEnvironment& e) override
-    {
-        display_.prepareServerEnvironment(e, true);
-        e.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
-        e.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-        e.remove(QStringLiteral("LANGUAGE"));
-    }
+    // German buttons, as on the suite's machines.
+    ErrorServiceTest() : DisplayFixture(true, QStringLiteral("de_DE.UTF-8")) {}
 
     // Starts EMI, EMW or ErrorMsg without waiting: a box holds back the reply.
     QDBusPendingCall startMessage(client::Connection& c, const client::Fehler& f, const char* method, const ObjectRef& oErr,
@@ -101,8 +82,6 @@ protected:
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
         return reply.arguments().value(0).toInt();
     }
-
-    XvfbDisplay display_;
 };
 
 // ---- EMI through a real client process (qvctl) ------------------------------

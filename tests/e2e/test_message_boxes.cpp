@@ -3,8 +3,7 @@
 // the Retry offered (through EMW of the error service) when the settings
 // file cannot be read.
 
-#include "BusFixture.h"
-#include "XvfbDisplay.h"
+#include "DisplayFixture.h"
 
 #include "automation/Wire.h"
 #include "qv/Proxies.h"
@@ -17,29 +16,10 @@
 
 using namespace qv;
 
-class MessageBoxTest : public BusFixture {
+class MessageBoxTest : public DisplayFixture {
 protected:
-    void SetUp() override
-    {
-        if (const QStringList missing = XvfbDisplay::missingTools(true); !missing.isEmpty())
-            GTEST_SKIP() << "needs " << qPrintable(missing.join(QStringLiteral(", ")));
-        ASSERT_TRUE(display_.start());
-        BusFixture::SetUp();
-        ASSERT_TRUE(display_.startAccessibility(address_));
-    }
-    void TearDown() override
-    {
-        BusFixture::TearDown();
-        display_.stop();
-    }
-    void prepareServerEnvironment(QProcessEnvironment& e) override
-    {
-        display_.prepareServerEnvironment(e, true);
-        // Qt's own button labels in English, whatever the machine's language.
-        e.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        e.remove(QStringLiteral("LANGUAGE"));
-    }
+    // Qt's own button labels in English, whatever the machine's language.
+    MessageBoxTest() : DisplayFixture(true, QStringLiteral("C.UTF-8")) {}
 
     // Starts a typed call without waiting for it (the box blocks its reply).
     QDBusPendingCall startCall(qv::client::Connection& c, const client::ObjectHandle& h, const QString& method, const QList<QVariant>& args)
@@ -63,8 +43,6 @@ protected:
     {
         return waitUntil([&] { return call.isFinished(); }) ? call.reply() : QDBusMessage();
     }
-
-    XvfbDisplay display_;
 };
 
 TEST_F(MessageBoxTest, MissingDirectoryShowsTheInstallationErrorAndReturnsEmpty)

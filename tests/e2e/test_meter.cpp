@@ -3,8 +3,7 @@
 // cancel button (xdotool), the keyboard, window titles and visibility as the
 // X server sees them.
 
-#include "BusFixture.h"
-#include "XvfbDisplay.h"
+#include "DisplayFixture.h"
 
 #include "qv/Proxies.h"
 
@@ -15,21 +14,9 @@
 
 using namespace qv;
 
-class MeterTest : public BusFixture {
+class MeterTest : public DisplayFixture {
 protected:
-    void SetUp() override
-    {
-        if (const QStringList missing = XvfbDisplay::missingTools(false); !missing.isEmpty())
-            GTEST_SKIP() << "needs " << qPrintable(missing.join(QStringLiteral(", ")));
-        ASSERT_TRUE(display_.start());
-        BusFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        BusFixture::TearDown();
-        display_.stop();
-    }
-    void prepareServerEnvironment(QProcessEnvironment& e) override { display_.prepareServerEnvironment(e, false); }
+    MeterTest() : DisplayFixture(false) {}
 
     // Window ids with that exact title; only mapped ones when onlyVisible.
     QStringList windows(const QString& title, bool onlyVisible = true) const
@@ -55,7 +42,6 @@ protected:
                           QStringLiteral("click"), QStringLiteral("1")});
     }
 
-    XvfbDisplay display_;
 };
 
 // The whole story of a cancel: the keyboard does not cancel, a mouse press

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of a whole-process benchmark: "--name value" pairs, each
+// name one of the benchmark's own; a count is at least 1.
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+#include <variant>
+
+namespace bench {
+
+struct Option {
+    const char* name;                   // "--server"
+    std::variant<QString*, int*> into;  // a text, or a count
+};
+
+// Reads args (args[0] is the program) into the options' variables; throws
+// std::runtime_error for a name that is not one of them.
+inline void parseOptions(const QStringList& args, std::initializer_list<Option> options)
+{
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        const auto option = std::find_if(options.begin(), options.end(),
+                                         [&](const Option& o) { return args[i] == QLatin1String(o.name); });
+        if (option == options.end())
+            throw std::runtime_error("unknown option " + args[i].toStdString());
+        const QString& value = args[i + 1];
+        if (auto* text = std::get_if<QString*>(&option->into))
+            **text = value;
+        else
+            *std::get<int*>(option->into) = std::max(1, value.toInt());
+    }
+}
+
+}  // namespace bench
