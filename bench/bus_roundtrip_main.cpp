@@ -12,6 +12,7 @@
 //
 // Usage: bus_roundtrip [--server PATH] [--peer PATH] [--batches N] [--calls N] [--starts N]
 
+#include "Main.h"
 #include "Options.h"
 #include "PrivateBus.h"
 #include "ProcStatus.h"
@@ -234,13 +235,5 @@ int main(int argc, char* argv[])
 {
     // The echo and relay processes are forked before Qt starts any thread.
     RawPeers raw = RawPeers::start();
-    QCoreApplication app(argc, argv);
-    try {
-        return run(parseOptions(QCoreApplication::arguments()), raw);
-    } catch (const qv::client::ClientError& e) {
-        std::fprintf(stderr, "bus_roundtrip: %s: %s\n", qPrintable(e.name()), qPrintable(e.message()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bus_roundtrip: %s\n", e.what());
-    }
-    return 1;
+    return bench::benchmarkMain(argc, argv, "bus_roundtrip", [&raw](const QStringList& args) { return run(parseOptions(args), raw); });
 }

@@ -11,6 +11,7 @@
 //
 // Usage: meter_update [--server PATH] [--display :N] [--batches N] [--calls N] [--items N]
 
+#include "Main.h"
 #include "Options.h"
 #include "PrivateBus.h"
 #include "Timing.h"
@@ -112,13 +113,5 @@ int run(const Options& o)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    try {
-        return run(parseOptions(QCoreApplication::arguments()));
-    } catch (const qv::client::ClientError& e) {
-        std::fprintf(stderr, "meter_update: %s: %s\n", qPrintable(e.name()), qPrintable(e.message()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "meter_update: %s\n", e.what());
-    }
-    return 1;
+    return bench::benchmarkMain(argc, argv, "meter_update", [](const QStringList& args) { return run(parseOptions(args)); });
 }

@@ -7,6 +7,7 @@
 //
 // Usage: post_fanout [--server PATH] [--receiver PATH] [--batches N] [--messages N]
 
+#include "Main.h"
 #include "Options.h"
 #include "PrivateBus.h"
 #include "Timing.h"
@@ -144,13 +145,5 @@ int run(const Options& o)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    try {
-        return run(parseOptions(QCoreApplication::arguments()));
-    } catch (const qv::client::ClientError& e) {
-        std::fprintf(stderr, "post_fanout: %s: %s\n", qPrintable(e.name()), qPrintable(e.message()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "post_fanout: %s\n", e.what());
-    }
-    return 1;
+    return bench::benchmarkMain(argc, argv, "post_fanout", [](const QStringList& args) { return run(parseOptions(args)); });
 }

@@ -1,14 +1,13 @@
 #include "automation/server/ClientErrorObject.h"
 
+#include "automation/server/NestedCall.h"
+
 #include "automation/AutomationError.h"
 #include "automation/Wire.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QEventLoop>
 
 #include <limits>
 
@@ -28,21 +27,6 @@ QString cut(const QString& text, qsizetype max) { return text.size() > max ? tex
 QString where(const ObjectRef& object, const QString& member)
 {
     return QStringLiteral("%1 of %2 %3").arg(member, object.service, object.path);
-}
-
-// The reply to the read, waited for in a nested event loop so that other
-// clients, and the client that owns the object, are served meanwhile.
-QDBusMessage callAndWait(const QDBusConnection& bus, const QDBusMessage& call, int timeoutMs)
-{
-    QDBusPendingCall pending = bus.asyncCall(call, timeoutMs);
-    if (!pending.isFinished()) {
-        QDBusPendingCallWatcher watcher(pending);
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        if (!watcher.isFinished())
-            loop.exec();
-    }
-    return pending.reply();
 }
 
 bool isOneOf(const QString& name, std::initializer_list<const char*> names)
@@ -134,7 +118,7 @@ Variant ClientObjectReader::read(const ObjectRef& object, const QString& member)
     QDBusMessage call = QDBusMessage::createMethodCall(object.service, object.path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
     call << QLatin1String(kInterface) << member;
-    const QDBusMessage reply = callAndWait(bus_, call, timeoutMs_);
+    const QDBusMessage reply = callInNestedLoop(bus_, call, timeoutMs_);
     if (reply.type() == QDBusMessage::ErrorMessage)
         throw failureOf(reply, object, member);
     const QList<QVariant> out = reply.arguments();

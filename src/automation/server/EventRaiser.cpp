@@ -1,13 +1,13 @@
 #include "automation/server/EventRaiser.h"
 
+#include "automation/server/NestedCall.h"
+
 #include "automation/AutomationError.h"
 #include "automation/Wire.h"
 #include "automation/server/AutomationObject.h"
 #include "automation/server/ObjectTable.h"
 
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QEventLoop>
 #include <QLoggingCategory>
 
 #include <limits>
@@ -17,21 +17,6 @@ Q_LOGGING_CATEGORY(lcEvents, "qv.events")
 namespace qv {
 
 namespace {
-
-// The reply to a sink call, waited for in a nested event loop so that other
-// clients (and the sink's own client, which may call us back) are served.
-QDBusMessage callAndWait(QDBusConnection& connection, const QDBusMessage& call)
-{
-    QDBusPendingCall pending = connection.asyncCall(call, std::numeric_limits<int>::max());
-    if (!pending.isFinished()) {
-        QDBusPendingCallWatcher watcher(pending);
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        if (!watcher.isFinished())
-            loop.exec();
-    }
-    return pending.reply();
-}
 
 bool clientHasLeft(const QDBusMessage& reply)
 {
@@ -61,7 +46,8 @@ void EventRaiser::raise(AutomationObject& obj, const char* eventName, std::vecto
             wireArgs << wire::toArgument(args[i], slot->params[i].type);
         call.setArguments(wireArgs);
 
-        const QDBusMessage reply = callAndWait(connection_, call);
+        // No bound: a handler may show its own windows and wait for the user.
+        const QDBusMessage reply = callInNestedLoop(connection_, call, std::numeric_limits<int>::max());
         if (reply.type() == QDBusMessage::ErrorMessage) {
             if (clientHasLeft(reply)) {
                 obj.dropSink(sink.cookie);
