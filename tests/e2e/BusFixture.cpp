@@ -1,10 +1,10 @@
 #include "BusFixture.h"
 
+#include "XvfbDisplay.h"
+
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 
 #include <csignal>
 
@@ -92,17 +92,7 @@ qint64 BusFixture::serverPid()
     return reply.isValid() ? static_cast<qint64>(reply.value()) : 0;
 }
 
-bool BusFixture::waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+bool BusFixture::waitUntil(const std::function<bool()>& done, int timeoutMs) { return serveUntil(done, timeoutMs); }
 
 bool BusFixture::waitForExit(qint64 pid, int timeoutMs)
 {
