@@ -5,8 +5,8 @@
 // alternating, so every timed read must parse the file anew). The change
 // itself is not timed. Prints the ratios after Google Benchmark's table.
 
+#include "config/ErrorReporter.h"
 #include "config/Settings.h"
-#include "errors/ErrorReporter.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "EventSink.h"
 
-#include "automation/AutomationError.h"
 #include "automation/Introspection.h"
 #include "automation/Wire.h"
+#include "core/AutomationError.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -4,7 +4,7 @@
 // by-reference ones.
 
 #include "automation/SlotTable.h"
-#include "automation/Variant.h"
+#include "core/Variant.h"
 
 #include <QDBusVirtualObject>
 

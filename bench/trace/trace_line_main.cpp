@@ -6,8 +6,8 @@
 // temporary folder and is emptied between the benchmarks (not timed).
 // Prints the ratios after Google Benchmark's table.
 
+#include "config/ErrorReporter.h"
 #include "config/Settings.h"
-#include "errors/ErrorReporter.h"
 #include "trace/ProgDebug.h"
 #include "trace/TraceText.h"
 

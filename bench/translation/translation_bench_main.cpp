@@ -2,14 +2,14 @@
 // Baseline: one indexed point lookup with a prepared statement straight on
 // the same (encrypted) file through the SQLCipher C API.
 
+#include "config/ErrorReporter.h"
 #include "config/Settings.h"
+#include "core/MessageBox.h"
+#include "core/ProcessState.h"
 #include "db/DatabaseConstants.h"
 #include "db/DatabasePassword.h"
-#include "errors/ErrorReporter.h"
-#include "platform/MessageBox.h"
-#include "platform/QtFormControls.h"
-#include "platform/SqlCipherEngine.h"
-#include "server/ProcessState.h"
+#include "platform/qt/QtFormControls.h"
+#include "platform/sqlcipher/SqlCipherEngine.h"
 #include "trace/ProgDebug.h"
 #include "translation/FormTranslation.h"
 #include "translation/LanguageDatabase.h"
@@ -37,7 +37,7 @@ constexpr int kDistinctLookups = 10000;
 
 QString original(int i) { return QStringLiteral("Ausgabetext Nummer %1").arg(i, 5, 10, QLatin1Char('0')); }
 
-struct NoBox : platform::MessageBox {
+struct NoBox : MessageBox {
     int show(const QString&, const QString&, int) override { return 1; }
 };
 struct NoReporter : ErrorReporter {

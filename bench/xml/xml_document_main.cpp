@@ -9,9 +9,9 @@
 // The baselines use the wrapper's parser options, so both sides do the same
 // parsing work. Prints the ratios after Google Benchmark's table.
 
-#include "platform/MessageBox.h"
-#include "xml/XmlLoader.h"
+#include "core/MessageBox.h"
 #include "xml/clsXML.h"
+#include "xml/XmlLoader.h"
 
 #include <QFile>
 #include <QString>
@@ -39,7 +39,7 @@ constexpr qsizetype kTargetBytes = 5 * 1000 * 1000;
 const char* const kQuery = "Eintrag";
 
 // Parse errors are not expected; a box would mean a broken benchmark.
-class CountingMessageBox : public qv::platform::MessageBox {
+class CountingMessageBox : public qv::MessageBox {
 public:
     int show(const QString&, const QString&, int) override
     {

@@ -13,7 +13,7 @@
 // The object is exported while it lives. The server reads it while the
 // client waits in its call; the client library serves it meanwhile.
 
-#include "automation/Variant.h"
+#include "core/Variant.h"
 #include "qv/Connection.h"
 
 #include <QDBusConnection>

@@ -4,7 +4,7 @@
 // properties, and late-bound Invoke by dispatch id.
 
 #include "automation/SlotTable.h"
-#include "automation/Variant.h"
+#include "core/Variant.h"
 
 #include <QDBusConnection>
 #include <QList>

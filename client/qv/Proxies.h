@@ -4,7 +4,7 @@
 // variable. Members not listed here are reached through handle().call(),
 // get()/set() or invoke(). Every member throws ClientError on failure.
 
-#include "post/PostMessage.h"
+#include "core/PostMessage.h"
 #include "qv/Connection.h"
 #include "qv/ObjectHandle.h"
 

@@ -2,8 +2,8 @@
 // A post message as argument list: the fourteen fields in wire order, as
 // PostReceive carries them and PostSend takes them first.
 
-#include "automation/Variant.h"
-#include "post/PostMessage.h"
+#include "core/PostMessage.h"
+#include "core/Variant.h"
 
 #include <vector>
 

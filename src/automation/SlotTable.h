@@ -3,7 +3,7 @@
 // the bus: the typed D-Bus interface, its properties, Invoke by dispatch id,
 // GetIDsOfNames, GetTypeInfo, the introspection XML and the client proxies.
 
-#include "automation/Variant.h"
+#include "core/Variant.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "automation/Wire.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 #include <QDBusMetaType>
 

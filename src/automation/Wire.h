@@ -5,7 +5,7 @@
 // and the typed forms of the slot tables (s, i, n, b, as).
 
 #include "automation/SlotTable.h"
-#include "automation/Variant.h"
+#include "core/Variant.h"
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>

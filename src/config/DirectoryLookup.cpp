@@ -1,7 +1,7 @@
 #include "config/DirectoryLookup.h"
 
 #include "config/ProfileFile.h"
-#include "platform/MessageBoxStyle.h"
+#include "core/MessageBoxStyle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ QString asDirectoryPath(QString path)
 
 }  // namespace
 
-QString WinPfad(Settings& settings, platform::MessageBox& messageBox, const QString& sKennung)
+QString WinPfad(Settings& settings, MessageBox& messageBox, const QString& sKennung)
 {
     // Failure style: ignore and go on. An unreadable file gives the default,
     // the marker, and so the same message as a missing one.

@@ -3,7 +3,7 @@
 // file maps a directory identifier ("SYSTEM", "PROGRAMM", ...) to a path.
 
 #include "config/Settings.h"
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 #include <QList>
 #include <QPair>
@@ -20,7 +20,7 @@ inline constexpr const char* kDirectoryGroup = "Datei Verzeichnisse";
 // untranslated critical message "INSTALLATIONS-FEHLER" names key, group and
 // file, and the result is the empty text. A file that cannot be read counts
 // as missing. Never writes the settings file. Failure style: ignore and go on.
-QString WinPfad(Settings& settings, platform::MessageBox& messageBox, const QString& sKennung);
+QString WinPfad(Settings& settings, MessageBox& messageBox, const QString& sKennung);
 
 // The installer's step: writes each (identifier, path) of entries into group
 // "Datei Verzeichnisse" of the settings file at settingsPath when the

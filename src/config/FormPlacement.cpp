@@ -1,6 +1,6 @@
 #include "config/FormPlacement.h"
 
-#include "automation/InvariantNumber.h"
+#include "core/InvariantNumber.h"
 
 #include <exception>
 #include <optional>
@@ -9,9 +9,6 @@ namespace qv {
 
 namespace {
 
-using platform::BorderStyle;
-using platform::PlacementWindow;
-using platform::WindowState;
 
 constexpr int kMargin = 500;
 const QString kMaximized = QStringLiteral("maximized");

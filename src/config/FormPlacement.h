@@ -10,7 +10,7 @@
 // so a redesigned window does not take an old size.
 
 #include "config/Settings.h"
-#include "platform/PlacementWindow.h"
+#include "core/PlacementWindow.h"
 
 #include <QString>
 
@@ -24,12 +24,12 @@ namespace qv {
 // exeName: the server's executable name; the group is its part after the last
 // ':', '\' or '/'. Failure style: ignore and go on - a failing step
 // (a field that does not fit a 16-bit integer, ...) is skipped.
-void FormPos_Lesen(Settings& settings, platform::PlacementWindow& frm, const QString& sKey, const QString& exeName);
+void FormPos_Lesen(Settings& settings, PlacementWindow& frm, const QString& sKey, const QString& exeName);
 
 // Stores frm's placement: nothing for a minimized window, "maximized" for a
 // maximized one, else position and size with the tag's version. Failure
 // style: ignore and go on.
-void FormPos_Schreiben(Settings& settings, platform::PlacementWindow& frm, const QString& sKey, const QString& exeName);
+void FormPos_Schreiben(Settings& settings, PlacementWindow& frm, const QString& sKey, const QString& exeName);
 
 // The parts of a placement tag.
 struct PlacementTag {

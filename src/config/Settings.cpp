@@ -1,10 +1,10 @@
 #include "config/Settings.h"
 
-#include "automation/AutomationError.h"
-#include "automation/InvariantNumber.h"
 #include "config/ProfileFile.h"
 #include "config/SettingsPlaces.h"
-#include "platform/MessageBoxStyle.h"
+#include "core/AutomationError.h"
+#include "core/InvariantNumber.h"
+#include "core/MessageBoxStyle.h"
 
 #include <optional>
 #include <type_traits>

@@ -4,8 +4,8 @@
 // write (Vestwin_Schreiben), the one way every part of the server reads and
 // writes configuration. Nothing is cached: each call goes to the file.
 
-#include "automation/Variant.h"
-#include "errors/ErrorReporter.h"
+#include "config/ErrorReporter.h"
+#include "core/Variant.h"
 
 #include <QString>
 

@@ -1,7 +1,6 @@
 #include "db/DatabaseConstants.h"
 
 #include "db/DatabasePassword.h"
-#include "db/ScopedHourglass.h"
 #include "trace/TraceLog.h"
 
 #include <thread>
@@ -15,9 +14,9 @@ constexpr int kAttempts = 3;
 
 }  // namespace
 
-DatabaseConstants::DatabaseConstants(platform::DatabaseEngine& engine, trace::TraceLog& trace, Settings* settings,
-                                     OpenRetryTiming timing, Wait wait)
-    : engine_(engine), trace_(trace), settings_(settings), timing_(timing), wait_(std::move(wait))
+DatabaseConstants::DatabaseConstants(DatabaseEngine& engine, trace::TraceLog& trace, Settings* settings,
+                                     OpenRetryTiming timing, Wait wait, Hourglass* hourglass)
+    : engine_(engine), trace_(trace), settings_(settings), timing_(timing), wait_(std::move(wait)), hourglass_(hourglass)
 {
     if (!wait_)
         wait_ = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
@@ -30,7 +29,7 @@ DatabasePtr DatabaseConstants::attempt(const QString& sDBName, bool bExclusive, 
     err.clear();
     try {
         return engine_.openDatabase(sDBName, bExclusive, vReadOnly, connect);
-    } catch (const platform::DbError& e) {
+    } catch (const db::DbError& e) {
         err = e.errState();
     } catch (const AutomationError& e) {
         err = ErrState{e.number(), e.description(), QString()};
@@ -43,14 +42,14 @@ void DatabaseConstants::waitAndIdle(int attemptNumber)
     ErrState idleErr;
     wait_(attemptNumber * timing_.freeLocksStep);
     try {
-        engine_.idle(platform::IdleOption::FreeLocks);
-    } catch (const platform::DbError& e) {
+        engine_.idle(db::IdleOption::FreeLocks);
+    } catch (const db::DbError& e) {
         idleErr = e.errState();
     }
     wait_(attemptNumber * timing_.refreshCacheStep);
     try {
-        engine_.idle(platform::IdleOption::RefreshCache);
-    } catch (const platform::DbError& e) {
+        engine_.idle(db::IdleOption::RefreshCache);
+    } catch (const db::DbError& e) {
         idleErr = e.errState();
     }
     if (idleErr.isSet())
@@ -70,7 +69,7 @@ DatabasePtr DatabaseConstants::OpenDatabase(const QString& sDBName, bool bExclus
     DatabasePtr db;
     ErrState err;
     {
-        const ScopedHourglass hourglass;
+        const ScopedHourglass hourglass(hourglass_);
         for (int n = 1; n <= kAttempts; ++n) {
             db = attempt(sDBName, bExclusive, vReadOnly, connect, err);
             if (db && !err.isSet())

@@ -12,10 +12,11 @@
 //
 // The close wrappers trace when they are handed no object; errors of the
 // close itself (closing twice) are not trapped and reach the caller as
-// platform::DbError.
+// db::DbError.
 
-#include "errors/ErrState.h"
-#include "platform/DatabaseEngine.h"
+#include "core/ErrState.h"
+#include "db/DatabaseEngine.h"
+#include "db/Hourglass.h"
 
 #include <QString>
 
@@ -32,9 +33,6 @@ class TraceLog;
 
 namespace db {
 
-using platform::DatabasePtr;
-using platform::RecordsetPtr;
-
 // After failed attempt n OpenDatabase waits n x freeLocksStep, lets the
 // engine free its locks, waits n x refreshCacheStep and lets it refresh its
 // cache: 300, 600 and 900 ms after attempts 1 to 3 with the defaults.
@@ -48,9 +46,10 @@ public:
     // How a wait is done; the default sleeps on the calling thread.
     using Wait = std::function<void(std::chrono::milliseconds)>;
 
-    // settings: where the standard password is read (null: the built-in one).
-    DatabaseConstants(platform::DatabaseEngine& engine, trace::TraceLog& trace, Settings* settings,
-                      OpenRetryTiming timing = {}, Wait wait = {});
+    // settings: where the standard password is read (null: the built-in one);
+    // hourglass: shown while an open is retried (null: none).
+    DatabaseConstants(DatabaseEngine& engine, trace::TraceLog& trace, Settings* settings, OpenRetryTiming timing = {},
+                      Wait wait = {}, Hourglass* hourglass = nullptr);
 
     // Opens sDBName. vConnect ";pwd=" alone stands for the standard password;
     // any other connect text is used as it is. The completed connect text
@@ -80,11 +79,12 @@ private:
     DatabasePtr attempt(const QString& sDBName, bool bExclusive, bool vReadOnly, const QString& connect, ErrState& err);
     void waitAndIdle(int attemptNumber);
 
-    platform::DatabaseEngine& engine_;
+    DatabaseEngine& engine_;
     trace::TraceLog& trace_;
     Settings* settings_;
     OpenRetryTiming timing_;
     Wait wait_;
+    Hourglass* hourglass_;
 };
 
 }  // namespace db

@@ -1,7 +1,7 @@
 #include "db/DatabasePassword.h"
 
-#include "automation/Variant.h"
 #include "config/Settings.h"
+#include "core/Variant.h"
 
 namespace qv::db {
 

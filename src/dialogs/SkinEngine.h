@@ -10,15 +10,14 @@
 // was applied before.
 
 #include <QString>
-#include <QtGui/qwindowdefs.h>
 
 #include <cstdint>
 
 namespace qv {
 
 // A window as the engine knows it: its native window id (an X11 window id
-// under xcb), as QWidget::winId() gives it.
-using SkinWindowHandle = WId;
+// under xcb), as QWidget::winId() gives it; 0 names no window.
+using SkinWindowHandle = quintptr;
 
 // Bits of the apply options (member 1). What the server asks for is
 // kSkinApplyAll (15) or kSkinApplyContent (12).

@@ -1,12 +1,10 @@
 #include "dialogs/SkinOnly.h"
 
+#include "config/DevelopmentMode.h"
 #include "config/DirectoryLookup.h"
 #include "config/Settings.h"
-#include "server/StartUp.h"
 #include "util/Funktionen32.h"
 #include "util/StrReplaceIn.h"
-
-#include <QWidget>
 
 #include <array>
 #include <utility>
@@ -82,7 +80,7 @@ std::int16_t skinProgramTypeOf(const QString& exeName, bool developmentMode)
     return kOtherProgram;
 }
 
-modSkinOnly::modSkinOnly(Settings& settings, platform::MessageBox& messageBox, Funktionen32& files,
+modSkinOnly::modSkinOnly(Settings& settings, MessageBox& messageBox, Funktionen32& files,
                          ProcessState& state, QString exeName)
     : settings_(settings), messageBox_(messageBox), files_(files), state_(state), exeName_(std::move(exeName))
 {
@@ -99,7 +97,7 @@ std::int16_t modSkinOnly::GetSkinProgramType()
     return skinProgramTypeOf(exeName_, bIstEntwicklung(state_));
 }
 
-void modSkinOnly::SetSkinFramework(SkinEngine* oSkin, QWidget* vWindow, bool& bReserved, bool& bAllOptions,
+void modSkinOnly::SetSkinFramework(SkinEngine* oSkin, SkinWindowHandle vWindow, bool& bReserved, bool& bAllOptions,
                                    bool& bNoAuto)
 {
     (void)bReserved;
@@ -115,7 +113,7 @@ void modSkinOnly::SetSkinFramework(SkinEngine* oSkin, QWidget* vWindow, bool& bR
             return;
         if (!oSkin->excludeWindowClass(QStringLiteral("AfxOleControl42")))
             return;
-        const SkinWindowHandle target = vWindow ? vWindow->winId() : oSkin->hostWindow();
+        const SkinWindowHandle target = vWindow ? vWindow : oSkin->hostWindow();
         if (!oSkin->applyWindow(target))
             return;
         if (!oSkin->setAutoApply(!bNoAuto))
@@ -143,7 +141,7 @@ void modSkinOnly::SetSkinFramework(SkinEngine* oSkin, QWidget* vWindow, bool& bR
     }
 }
 
-void modSkinOnly::ReleaseSkinFramework(SkinEngine* oSkin, QWidget* vWindow)
+void modSkinOnly::ReleaseSkinFramework(SkinEngine* oSkin, SkinWindowHandle vWindow)
 {
     // Failure style: ignore and go on.
     try {
@@ -152,7 +150,7 @@ void modSkinOnly::ReleaseSkinFramework(SkinEngine* oSkin, QWidget* vWindow)
             return;
         if (!oSkin)
             return;
-        oSkin->removeWindow(vWindow ? vWindow->winId() : oSkin->hostWindow());
+        oSkin->removeWindow(vWindow ? vWindow : oSkin->hostWindow());
     } catch (...) {
     }
 }

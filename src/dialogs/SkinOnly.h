@@ -22,16 +22,12 @@
 
 #include <cstdint>
 
-class QWidget;
-
 namespace qv {
 
 class Settings;
 class Funktionen32;
 struct ProcessState;
-namespace platform {
 class MessageBox;
-}
 
 inline constexpr const char* kSkinSettingsGroup = "Allg-Opts";
 inline constexpr const char* kSkinStyleKey = "RibbonVisualStyle";
@@ -69,21 +65,21 @@ public:
     // settings: the "Allg-Opts" and "Datei Verzeichnisse" reads; messageBox:
     // WinPfad's installation-fault message; files: Uexist; state: the
     // development-mode flag; exeName: the server's executable name.
-    modSkinOnly(Settings& settings, platform::MessageBox& messageBox, Funktionen32& files, ProcessState& state,
+    modSkinOnly(Settings& settings, MessageBox& messageBox, Funktionen32& files, ProcessState& state,
                 QString exeName);
 
-    // Skins vWindow, or the engine's host window when vWindow is nullptr,
-    // with the style the settings choose; oSkin nullptr does nothing. The
-    // windows of the server call it with nullptr, true, false, true.
+    // Skins vWindow, or the engine's host window when vWindow is 0, with the
+    // style the settings choose; oSkin nullptr does nothing. The windows of
+    // the server call it with 0, true, false, true.
     // bReserved is not used. The order of the engine calls: exclude
     // "TreeView20WndClass", exclude "AfxOleControl42", apply to the window,
     // auto-apply = !bNoAuto, apply options (15 when bAllOptions, else 12;
     // written only when they differ), load the style file section.
-    void SetSkinFramework(SkinEngine* oSkin, QWidget* vWindow, bool& bReserved, bool& bAllOptions, bool& bNoAuto);
+    void SetSkinFramework(SkinEngine* oSkin, SkinWindowHandle vWindow, bool& bReserved, bool& bAllOptions, bool& bNoAuto);
 
     // Removes the style from vWindow, or from the engine's host window when
-    // vWindow is nullptr, unless "RibbonVisualStyle" is "NULL".
-    void ReleaseSkinFramework(SkinEngine* oSkin, QWidget* vWindow);
+    // vWindow is 0, unless "RibbonVisualStyle" is "NULL".
+    void ReleaseSkinFramework(SkinEngine* oSkin, SkinWindowHandle vWindow);
 
     // The program type of the server's own executable name (0..8).
     std::int16_t GetSkinProgramType();
@@ -92,7 +88,7 @@ private:
     QString readStyle(const QString& key, const QString& defaultValue);
 
     Settings& settings_;
-    platform::MessageBox& messageBox_;
+    MessageBox& messageBox_;
     Funktionen32& files_;
     ProcessState& state_;
     QString exeName_;

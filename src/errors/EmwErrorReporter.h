@@ -5,7 +5,7 @@
 // it closes the splash window, hides the progress windows while it is open
 // and passes the texts through TRT.
 
-#include "errors/ErrorReporter.h"
+#include "config/ErrorReporter.h"
 
 namespace qv::errors {
 

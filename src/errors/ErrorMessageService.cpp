@@ -1,9 +1,9 @@
 #include "errors/ErrorMessageService.h"
 
+#include "core/MessageBox.h"
+#include "core/MessageBoxStyle.h"
 #include "errors/ErrorMessageStyle.h"
 #include "errors/HiddenProgressWindows.h"
-#include "platform/MessageBox.h"
-#include "platform/MessageBoxStyle.h"
 
 namespace qv::errors {
 

@@ -25,7 +25,7 @@
 // One object per qv_Fehler object: NoVisibleNextMsg is its only state. The
 // environment is shared by all of them and must outlive them.
 
-#include "errors/ErrState.h"
+#include "core/ErrState.h"
 #include "errors/ErrorCatalogue.h"
 #include "errors/ErrorObject.h"
 #include "errors/ProgressWindows.h"
@@ -35,7 +35,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace qv::platform {
+namespace qv {
 class MessageBox;
 }
 
@@ -44,9 +44,9 @@ namespace qv::errors {
 // The collaborators of the service; every one but the message box may be
 // left empty (no meters, no translation, nothing to close or to process).
 struct ErrorMessageEnvironment {
-    explicit ErrorMessageEnvironment(platform::MessageBox& box) : messageBox(box) {}
+    explicit ErrorMessageEnvironment(MessageBox& box) : messageBox(box) {}
 
-    platform::MessageBox& messageBox;
+    MessageBox& messageBox;
     const ProgressWindows* progressWindows = nullptr;  // nullptr: no meters
     Translate TRT;                                   // empty: texts stay German
     std::function<void()> closeSplash;               // closes the splash window if open; may throw

@@ -3,7 +3,7 @@
 // The retry mark of the catalogue moves the default button to the answer
 // that repeats the failed step.
 
-#include "platform/MessageBoxStyle.h"
+#include "core/MessageBoxStyle.h"
 
 namespace qv::errors {
 

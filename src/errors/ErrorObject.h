@@ -4,7 +4,7 @@
 // gone away makes that read fail; the error service does not catch such a
 // failure, it reaches the calling client as the error of its call.
 
-#include "automation/Variant.h"
+#include "core/Variant.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "meter/MeterSettings.h"
 
-#include "server/ProcessState.h"
+#include "core/ProcessState.h"
 
 namespace qv {
 

@@ -18,10 +18,10 @@
 namespace qv {
 
 class SkinEngine;
-namespace platform {
-class TranslatableForm;
 class PlacementWindow;
-}  // namespace platform
+namespace translation {
+class TranslatableForm;
+}
 
 // Design sizes of the window, in twips.
 inline constexpr int kMeterBarLeft = 135;
@@ -51,8 +51,8 @@ public:
     virtual void destroy() = 0;
 
     // What the load and unload steps work on (valid while loaded).
-    virtual platform::TranslatableForm& form() = 0;
-    virtual platform::PlacementWindow& placement() = 0;
+    virtual translation::TranslatableForm& form() = 0;
+    virtual PlacementWindow& placement() = 0;
     virtual SkinEngine* skinEngine() = 0;
 
     virtual QString caption() const = 0;

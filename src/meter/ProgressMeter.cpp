@@ -1,8 +1,8 @@
 #include "meter/ProgressMeter.h"
 
+#include "core/MessageBox.h"
+#include "core/MessageBoxStyle.h"
 #include "meter/MeterRegistry.h"
-#include "platform/MessageBox.h"
-#include "platform/MessageBoxStyle.h"
 
 #include <cmath>
 

@@ -31,20 +31,18 @@
 namespace qv {
 
 class MeterRegistry;
-namespace platform {
 class MessageBox;
-}
 
 // What a meter needs of the server; shared by all meters.
 struct MeterEnvironment {
     MeterRegistry* registry = nullptr;
-    platform::MessageBox* messageBox = nullptr;
+    MessageBox* messageBox = nullptr;
     errors::Translate TRT;                        // empty: texts stay German
     std::function<QString()> programDirectory;    // ends in "/"
     // The window's load and unload steps.
-    std::function<void(platform::TranslatableForm&)> translateWindow;
-    std::function<void(platform::PlacementWindow&)> restorePlacement;
-    std::function<void(platform::PlacementWindow&)> savePlacement;
+    std::function<void(translation::TranslatableForm&)> translateWindow;
+    std::function<void(PlacementWindow&)> restorePlacement;
+    std::function<void(PlacementWindow&)> savePlacement;
     std::function<void(SkinEngine*)> applySkin;
     std::function<void(SkinEngine*)> releaseSkin;
     std::function<void()> windowLoaded;

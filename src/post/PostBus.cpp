@@ -1,6 +1,6 @@
 #include "post/PostBus.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 #include <QStringList>
 

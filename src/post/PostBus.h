@@ -2,7 +2,7 @@
 // The post bus: every post object of every client in one registry, in order
 // of creation, and the synchronous delivery of a message to all of them.
 
-#include "post/PostMessage.h"
+#include "core/PostMessage.h"
 
 #include <QString>
 

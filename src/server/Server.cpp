@@ -1,36 +1,37 @@
 #include "server/Server.h"
 
-#include "automation/Wire.h"
 #include "automation/classes/Classes.h"
 #include "automation/server/BusEndpoint.h"
+#include "automation/server/ClientErrorObject.h"
 #include "automation/server/EventRaiser.h"
 #include "automation/server/ObjectTable.h"
 #include "automation/server/Services.h"
+#include "automation/Wire.h"
 #include "config/Settings.h"
+#include "config/StartUp.h"
+#include "core/ProcessState.h"
 #include "db/DatabaseConstants.h"
 #include "dialogs/SkinOnly.h"
+#include "errors/EmwErrorReporter.h"
+#include "errors/ErrorMessageService.h"
 #include "meter/MeterRegistry.h"
+#include "platform/posix/LinuxFileProbe.h"
+#include "platform/qt/QtHourglass.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtMeterWindow.h"
+#include "platform/qt/QtWindowOwner.h"
+#include "platform/sqlcipher/SqlCipherEngine.h"
+#include "post/PostBus.h"
 #include "server/LoadedWindows.h"
-#include "platform/QtWindowOwner.h"
-#include "platform/SqlCipherEngine.h"
+#include "server/MeterWiring.h"
+#include "server/ServerLifetime.h"
 #include "trace/ProgDebug.h"
 #include "translation/FormTranslation.h"
 #include "translation/LanguageDatabase.h"
 #include "translation/TextTranslation.h"
-#include "util/FileProbe.h"
 #include "util/Funktionen32.h"
-#include "automation/server/ClientErrorObject.h"
-#include "errors/EmwErrorReporter.h"
-#include "errors/ErrorMessageService.h"
-#include "platform/QtMessageBox.h"
-#include "post/PostBus.h"
-#include "server/ProcessState.h"
-#include "server/ServerLifetime.h"
-#include "server/StartUp.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
@@ -43,11 +44,19 @@ const QString kServiceName = QStringLiteral("qv_Runtime.Server");
 constexpr int kStartupGraceMs = 30000;
 }  // namespace
 
-QString serverExeName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
-
+// Every part of the server, in the order they depend on each other. This is
+// the one place that chooses the adapters (Qt windows, SQLCipher, the POSIX
+// file probe) and hands them to the logic.
 struct Server::Parts {
     QDBusConnection bus = QDBusConnection::sessionBus();
+    ProcessState& state = processState();
     platform::QtMessageBox messageBox;
+    platform::QtHourglass hourglass;
+    platform::QtWindowOwner windowOwner;
+    LinuxFileProbe fileProbe;
+    platform::SqlCipherEngine databaseEngine;
+    MeterRegistry meters;
+    LoadedWindows windows;
     // What every message of the error service is shown with: the clients'
     // qv_Fehler objects and the settings read's own reports (EMW). Filled in
     // by wireErrorMessages once the parts it names exist.
@@ -55,21 +64,29 @@ struct Server::Parts {
     errors::EmwErrorReporter errorReporter{errorEnvironment};
     // The settings read reports its failures with a translated text; the
     // translation reads its own settings through it, hence the late binding.
-    Settings settings{[] { return processState().gsIniDatei; }, errorReporter,
+    Settings settings{[this] { return state.gsIniDatei; }, errorReporter,
                       [this](const QString& text) { return texts.TRT(text); }};
     PostBus post;
-    platform::SqlCipherEngine databaseEngine;
-    db::DatabaseConstants databases{databaseEngine, trace::processTrace(), &settings};
-    LinuxFileProbe fileProbe;
-    Funktionen32 files{settings, processState(), messageBox, fileProbe};
-    platform::QtWindowOwner windowOwner;
-    translation::LanguageDatabase language{settings, databaseEngine, databases, messageBox, processState()};
+    db::DatabaseConstants databases{databaseEngine, trace::processTrace(), &settings, {}, {}, &hourglass};
+    Funktionen32 files{settings, state, messageBox, fileProbe};
+    translation::LanguageDatabase language{settings, databaseEngine, databases, messageBox, state};
     translation::TextTranslation texts{language};
     translation::FormTranslation forms{language, texts};
-    MeterRegistry meters;
-    LoadedWindows windows;
-    modSkinOnly skin{settings, messageBox, files, processState(), serverExeName()};
-    Services services;
+    modSkinOnly skin{settings, messageBox, files, state, serverExeName()};
+    MeterEnvironment meterEnvironment =
+        qv::meterEnvironment({settings, messageBox, meters, texts, forms, skin, windows});
+    Services services{
+        .settings = &settings,
+        .messageBox = &messageBox,
+        .state = &state,
+        .post = &post,
+        .objects = &objects,
+        .events = &events,
+        .clientObjects = &clientObjects,
+        .errorMessages = &errorEnvironment,
+        .meters = &meterEnvironment,
+        .makeMeterWindow = [this] { return std::make_unique<platform::QtMeterWindow>(&windowOwner); },
+    };
     ObjectTable objects{services};
     EventRaiser events{bus, objects};
     ClientObjectReader clientObjects{bus};
@@ -85,11 +102,7 @@ void wireErrorMessages(errors::ErrorMessageEnvironment& env, const MeterRegistry
     env.progressWindows = &meters;
     env.TRT = [&texts](const QString& text) { return texts.TRT(text); };
     env.closeSplash = {};
-    // Code that set a busy pointer may have set it more than once.
-    env.resetMousePointer = [] {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    };
+    env.resetMousePointer = [] { platform::QtHourglass::resetMousePointer(); };
     env.processEvents = [] { QCoreApplication::processEvents(); };
 }
 
@@ -100,11 +113,6 @@ Server::Server() : parts_(std::make_unique<Parts>())
     wire::registerTypes();
     Parts& p = *parts_;
     wireErrorMessages(p.errorEnvironment, p.meters, p.texts);
-    p.services = Services{&p.settings, &p.messageBox, &p.errorReporter, &p.post, &p.objects, &p.events,
-                          &p.databaseEngine, &p.databases, &p.files, &p.windowOwner, &p.texts, &p.forms,
-                          &p.meters, &p.windows, &p.skin};
-    p.services.errorMessages = &p.errorEnvironment;
-    p.services.clientObjects = &p.clientObjects;
     trace::useSettingsForTrace(&p.settings);
     registerPublicClasses(p.objects);
 }
@@ -118,7 +126,7 @@ int Server::run()
         std::fprintf(stderr, "qv_Runtime: no session bus: %s\n", qPrintable(p.bus.lastError().message()));
         return 1;
     }
-    runStartUp(p.settings, processState());
+    runStartUp(p.settings, p.state);
 
     if (!p.endpoint.registerOnBus()) {
         std::fprintf(stderr, "qv_Runtime: cannot register the object tree on the bus\n");

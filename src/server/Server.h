@@ -2,15 +2,9 @@
 // The server process: its subsystems, its object tree on the session bus and
 // its lifetime.
 
-#include <QString>
-
 #include <memory>
 
 namespace qv {
-
-// The server's executable name without directory and extension ("qv_Runtime"):
-// windows translate and place themselves under it.
-QString serverExeName();
 
 class Server {
 public:

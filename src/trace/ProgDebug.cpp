@@ -3,7 +3,7 @@
 #include "config/ProfileFile.h"
 #include "config/Settings.h"
 #include "config/SettingsPlaces.h"
-#include "server/ProcessState.h"
+#include "core/ProcessState.h"
 #include "trace/TraceText.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 // "DebugDateiZusatz" (read for every line through the settings, from the
 // file gsIniDatei names).
 
-#include "errors/ErrState.h"
+#include "core/ErrState.h"
 #include "trace/TraceLog.h"
 
 #include <QString>

@@ -16,7 +16,7 @@
 //
 // Never pass a password or a connect text with its password to the trace.
 
-#include "errors/ErrState.h"
+#include "core/ErrState.h"
 
 #include <QDateTime>
 #include <QString>

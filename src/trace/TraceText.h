@@ -2,7 +2,7 @@
 // The texts of the debug trace: the switch rule, the file name with its
 // addition, the line, the header and the error text. No file access here.
 
-#include "errors/ErrState.h"
+#include "core/ErrState.h"
 
 #include <QDateTime>
 #include <QString>

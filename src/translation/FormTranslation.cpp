@@ -1,9 +1,9 @@
 #include "translation/FormTranslation.h"
 
-#include "automation/AutomationError.h"
-#include "platform/MessageBox.h"
-#include "platform/MessageBoxStyle.h"
-#include "server/StartUp.h"
+#include "config/DevelopmentMode.h"
+#include "core/AutomationError.h"
+#include "core/MessageBox.h"
+#include "core/MessageBoxStyle.h"
 #include "translation/LanguageDatabase.h"
 #include "translation/TextForms.h"
 #include "translation/TextTranslation.h"
@@ -23,21 +23,21 @@ FormTranslation::FormTranslation(LanguageDatabase& db, TextTranslation& trt, Clo
 {
 }
 
-bool FormTranslation::bIstUebersetzbar(const platform::FormControl& ctl)
+bool FormTranslation::bIstUebersetzbar(const translation::FormControl& ctl)
 {
     static const QStringList untranslated{"Timer", "CommonDialog", "FileListBox", "DriveListBox", "Shape",
                                           "qv_Projekt", "qv_ProLV", "CoolBar", "ctListbar", "qv_FlexCombo"};
     return !untranslated.contains(ctl.kind());  // kind names compared exactly
 }
 
-void FormTranslation::SetFontCharset(platform::FormControl& ctl, int iCharset)
+void FormTranslation::SetFontCharset(translation::FormControl& ctl, int iCharset)
 {
     if (ctl.kind() == QLatin1String("ctListBar"))
         return;
     ctl.setFont(QStringLiteral("Arial"), iCharset);  // a control without a font: ignored
 }
 
-void FormTranslation::Trans_Form(platform::TranslatableForm& frm, const QString& sApplication)
+void FormTranslation::Trans_Form(translation::TranslatableForm& frm, const QString& sApplication)
 {
     if (!db_.bTrans_Init(0))
         return;
@@ -50,7 +50,7 @@ void FormTranslation::Trans_Form(platform::TranslatableForm& frm, const QString&
 
     // From here on every failure is ignored and the next step runs.
     QString pendingError;
-    platform::RecordsetPtr labels;
+    db::RecordsetPtr labels;
     try {
         labels = st.gdbTrans->openRecordset(QStringLiteral("SELECT * FROM Beschriftung"));
     } catch (const AutomationError& e) {
@@ -78,7 +78,7 @@ void FormTranslation::Trans_Form(platform::TranslatableForm& frm, const QString&
         db_.messageBox().show(pendingError + QStringLiteral("\nin Trans_Form"), QStringLiteral("bIstEntwicklung"), mb::SystemModal | mb::OkOnly);
 }
 
-void FormTranslation::translateControl(platform::FormControl& ctl, const platform::RecordsetPtr& rs, const QString& app, const QString& form)
+void FormTranslation::translateControl(translation::FormControl& ctl, const db::RecordsetPtr& rs, const QString& app, const QString& form)
 {
     auto tr = [&](const QString& text) {
         QString copy = text;
@@ -116,7 +116,7 @@ void FormTranslation::translateControl(platform::FormControl& ctl, const platfor
     }
 }
 
-QString FormTranslation::Trans_Label(QString& sText, const platform::RecordsetPtr& rs, const QString& sApplication, const QString& sFormName)
+QString FormTranslation::Trans_Label(QString& sText, const db::RecordsetPtr& rs, const QString& sApplication, const QString& sFormName)
 {
     const QString result = sText;
     if (isNeverTranslatedLabel(sText) || !rs)

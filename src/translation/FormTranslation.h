@@ -10,8 +10,8 @@
 //
 // Failure style: ignore and go on; a property a control lacks is skipped.
 
-#include "platform/DatabaseEngine.h"
-#include "platform/FormControls.h"
+#include "db/DatabaseEngine.h"
+#include "translation/FormControls.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,15 +31,15 @@ public:
 
     FormTranslation(LanguageDatabase& db, TextTranslation& trt, Clock clock = {});
 
-    void Trans_Form(platform::TranslatableForm& frm, const QString& sApplication);
+    void Trans_Form(translation::TranslatableForm& frm, const QString& sApplication);
     // The translation of one label, or the label unchanged. sText is
     // normalised in place (callers pass a copy).
-    QString Trans_Label(QString& sText, const platform::RecordsetPtr& rs, const QString& sApplication, const QString& sFormName);
-    static bool bIstUebersetzbar(const platform::FormControl& ctl);
-    static void SetFontCharset(platform::FormControl& ctl, int iCharset);
+    QString Trans_Label(QString& sText, const db::RecordsetPtr& rs, const QString& sApplication, const QString& sFormName);
+    static bool bIstUebersetzbar(const translation::FormControl& ctl);
+    static void SetFontCharset(translation::FormControl& ctl, int iCharset);
 
 private:
-    void translateControl(platform::FormControl& ctl, const platform::RecordsetPtr& rs, const QString& app, const QString& form);
+    void translateControl(translation::FormControl& ctl, const db::RecordsetPtr& rs, const QString& app, const QString& form);
     void recordLabel(const QString& text, const QString& form, const QString& app);
 
     LanguageDatabase& db_;

@@ -1,11 +1,11 @@
 #include "translation/LanguageDatabase.h"
 
-#include "automation/InvariantNumber.h"
 #include "config/DirectoryLookup.h"
 #include "config/Settings.h"
+#include "core/InvariantNumber.h"
+#include "core/MessageBox.h"
+#include "core/MessageBoxStyle.h"
 #include "db/DatabaseConstants.h"
-#include "platform/MessageBox.h"
-#include "platform/MessageBoxStyle.h"
 #include "translation/TextForms.h"
 #include "util/DosAttributes.h"
 
@@ -35,8 +35,8 @@ QString inDirectory(const QString& dir, const QString& name)
 }
 }  // namespace
 
-LanguageDatabase::LanguageDatabase(Settings& settings, platform::DatabaseEngine& engine, db::DatabaseConstants& databases,
-                                   platform::MessageBox& messageBox, ProcessState& process)
+LanguageDatabase::LanguageDatabase(Settings& settings, db::DatabaseEngine& engine, db::DatabaseConstants& databases,
+                                   MessageBox& messageBox, ProcessState& process)
     : settings_(settings), engine_(engine), databases_(databases), messageBox_(messageBox), process_(process)
 {
 }
@@ -129,7 +129,7 @@ bool LanguageDatabase::bUmlauteErsetzen(QString& sText, bool bCheck)
     return foldUmlauts(sText);
 }
 
-bool LanguageDatabase::bTransDB_Close(platform::DatabasePtr& db)
+bool LanguageDatabase::bTransDB_Close(db::DatabasePtr& db)
 {
     bool ok = true;
     try {
@@ -143,7 +143,7 @@ bool LanguageDatabase::bTransDB_Close(platform::DatabasePtr& db)
 
 bool LanguageDatabase::bDateiExistiert(const QString& sPfad) { return dosattr::attributesOf(sPfad).has_value(); }
 
-bool LanguageDatabase::RecSet_Schliessen(platform::RecordsetPtr& rs)
+bool LanguageDatabase::RecSet_Schliessen(db::RecordsetPtr& rs)
 {
     try {
         databases_.DBW_RecSetClose(rs);
@@ -156,18 +156,18 @@ bool LanguageDatabase::RecSet_Schliessen(platform::RecordsetPtr& rs)
 
 void LanguageDatabase::Var_Leeren(Variant& v) { v = v.isString() ? Variant::string(QString()) : Variant::integer(0); }
 
-std::int32_t LanguageDatabase::lDB_Abfrage(platform::DatabasePtr db, const QString& sDatenbank, const QString& sSQL,
-                                           const platform::DbParams& params, const QString& sFeld, Variant& vWert)
+std::int32_t LanguageDatabase::lDB_Abfrage(db::DatabasePtr db, const QString& sDatenbank, const QString& sSQL,
+                                           const db::DbParams& params, const QString& sFeld, Variant& vWert)
 {
     const bool ownDatabase = !db;
     std::int32_t count = 0;
-    platform::RecordsetPtr rs;
+    db::RecordsetPtr rs;
     try {
         if (ownDatabase)
             db = databases_.OpenDatabase(sDatenbank, false, false, QStringLiteral(";pwd="), false);
         if (!db)
             return 0;
-        rs = db->openRecordset(sSQL, params, platform::RecordsetType::Snapshot);
+        rs = db->openRecordset(sSQL, params, db::RecordsetType::Snapshot);
         count = rs->recordCount();
         if (count <= 0) {
             Var_Leeren(vWert);
@@ -192,7 +192,7 @@ std::int32_t LanguageDatabase::lDB_Abfrage(platform::DatabasePtr db, const QStri
 void LanguageDatabase::freeLocks()
 {
     try {
-        engine_.idle(platform::IdleOption::FreeLocks);
+        engine_.idle(db::IdleOption::FreeLocks);
     } catch (const std::exception&) {
     }
 }

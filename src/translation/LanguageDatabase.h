@@ -9,8 +9,8 @@
 // value); only the missing or unopenable database is shown to the user, once,
 // when a translation language is configured.
 
-#include "errors/ErrState.h"
-#include "platform/DatabaseEngine.h"
+#include "core/ErrState.h"
+#include "db/DatabaseEngine.h"
 
 #include <QString>
 
@@ -20,9 +20,7 @@ namespace qv {
 
 class Settings;
 struct ProcessState;
-namespace platform {
 class MessageBox;
-}
 namespace db {
 class DatabaseConstants;
 }
@@ -34,7 +32,7 @@ inline constexpr const char* kOldFileName = "Language.qv3db";
 
 struct TranslationState {
     std::int16_t giSprache = 0;          // 0 not determined, 1 German, 2..4 translation language
-    platform::DatabasePtr gdbTrans;      // opened once, kept for the life of the process
+    db::DatabasePtr gdbTrans;      // opened once, kept for the life of the process
     QString sLastText;                   // the one-entry cache of TRT
     QString sLastResult;
     bool bSprachDBFehlt = false;         // TRT's own opening failed: never tried again
@@ -44,8 +42,8 @@ struct TranslationState {
 
 class LanguageDatabase {
 public:
-    LanguageDatabase(Settings& settings, platform::DatabaseEngine& engine, db::DatabaseConstants& databases,
-                     platform::MessageBox& messageBox, ProcessState& process);
+    LanguageDatabase(Settings& settings, db::DatabaseEngine& engine, db::DatabaseConstants& databases,
+                     MessageBox& messageBox, ProcessState& process);
 
     TranslationState& state() { return state_; }
 
@@ -57,15 +55,15 @@ public:
     // current format ("Language2.qv3db"); true when anything was replaced.
     bool bUmlauteErsetzen(QString& sText, bool bCheck = true);
     // Closes db through the close wrapper and drops it; true without error.
-    bool bTransDB_Close(platform::DatabasePtr& db);
+    bool bTransDB_Close(db::DatabasePtr& db);
     static bool bDateiExistiert(const QString& sPfad);
     // Opens sSQL (with params for outside text) as a snapshot on db (or on
     // sDatenbank, opened and closed again here), stores the first record's
     // field sFeld in vWert (emptied when there is no record) and returns the
     // record count; 0 on any error.
-    std::int32_t lDB_Abfrage(platform::DatabasePtr db, const QString& sDatenbank, const QString& sSQL,
-                             const platform::DbParams& params, const QString& sFeld, Variant& vWert);
-    bool RecSet_Schliessen(platform::RecordsetPtr& rs);
+    std::int32_t lDB_Abfrage(db::DatabasePtr db, const QString& sDatenbank, const QString& sSQL,
+                             const db::DbParams& params, const QString& sFeld, Variant& vWert);
+    bool RecSet_Schliessen(db::RecordsetPtr& rs);
     static void Var_Leeren(Variant& v);
 
     // Opens "Language2.qv3db" of the "SYSTEM" directory into gdbTrans (used
@@ -79,16 +77,16 @@ public:
     void freeLocks();
 
     Settings& settings() { return settings_; }
-    platform::MessageBox& messageBox() { return messageBox_; }
+    MessageBox& messageBox() { return messageBox_; }
     ProcessState& process() { return process_; }
 
 private:
     void failInit(const QString& text, const QString& title, int style);
 
     Settings& settings_;
-    platform::DatabaseEngine& engine_;
+    db::DatabaseEngine& engine_;
     db::DatabaseConstants& databases_;
-    platform::MessageBox& messageBox_;
+    MessageBox& messageBox_;
     ProcessState& process_;
     TranslationState state_;
 };

@@ -4,7 +4,7 @@ namespace qv::translation {
 
 QString translationColumn(int language) { return QStringLiteral("Uebersetzt") + QString::number(language); }
 
-void createLanguageSchema(platform::Database& db)
+void createLanguageSchema(db::Database& db)
 {
     const QStringList statements{
         QStringLiteral("CREATE TABLE Ausgaben (ID INTEGER PRIMARY KEY AUTOINCREMENT, Original TEXT COLLATE NOCASE, "
@@ -26,11 +26,11 @@ void createLanguageSchema(platform::Database& db)
     }
 }
 
-bool hasLanguageSchema(platform::Database& db)
+bool hasLanguageSchema(db::Database& db)
 {
     const auto rs = db.openRecordset(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('Ausgaben', 'Beschriftung')"), {},
-        platform::RecordsetType::Snapshot);
+        db::RecordsetType::Snapshot);
     return rs->recordCount() == 2;
 }
 

@@ -4,7 +4,7 @@
 // "Original" (compared without regard to letter case, indexed) and its
 // translations "Uebersetzt2" to "Uebersetzt4".
 
-#include "platform/DatabaseEngine.h"
+#include "db/DatabaseEngine.h"
 
 #include <QStringList>
 
@@ -16,13 +16,13 @@ inline constexpr int kFirstTranslatedLanguage = 2;
 inline constexpr int kLastLanguage = 4;
 
 // Creates both tables and their indexes in an empty database (one
-// transaction). Throws platform::DbError.
-void createLanguageSchema(platform::Database& db);
+// transaction). Throws db::DbError.
+void createLanguageSchema(db::Database& db);
 
 // "Uebersetzt" followed by the language number (2..4).
 QString translationColumn(int language);
 
 // True when the database holds both tables.
-bool hasLanguageSchema(platform::Database& db);
+bool hasLanguageSchema(db::Database& db);
 
 }  // namespace qv::translation

@@ -1,11 +1,11 @@
 #include "translation/TextTranslation.h"
 
-#include "automation/AutomationError.h"
-#include "automation/InvariantNumber.h"
+#include "config/DevelopmentMode.h"
 #include "config/Settings.h"
-#include "platform/MessageBox.h"
-#include "platform/MessageBoxStyle.h"
-#include "server/StartUp.h"
+#include "core/AutomationError.h"
+#include "core/InvariantNumber.h"
+#include "core/MessageBox.h"
+#include "core/MessageBoxStyle.h"
 #include "translation/LanguageDatabase.h"
 #include "translation/LanguageSchema.h"
 #include "translation/TextForms.h"
@@ -25,7 +25,7 @@ bool isTranslationLanguage(double v) { return v > 1 && v <= 4; }
 // "Original = ?" or "Original = ? or Original = ?" with its parameters.
 struct Match {
     QString where;
-    platform::DbParams params;
+    db::DbParams params;
 };
 
 Match matchOf(const TrtForms& f)
@@ -41,10 +41,10 @@ struct Lookup {
     Variant value;
 };
 
-Lookup lookUp(platform::Database& db, const QString& sql, const platform::DbParams& params)
+Lookup lookUp(db::Database& db, const QString& sql, const db::DbParams& params)
 {
     Lookup out;
-    auto rs = db.openRecordset(sql, params, platform::RecordsetType::Snapshot);
+    auto rs = db.openRecordset(sql, params, db::RecordsetType::Snapshot);
     if (rs->recordCount() > 0) {
         out.hasRow = true;
         rs->moveFirst();
@@ -120,7 +120,7 @@ QString TextTranslation::TRT(const QString& sText, QString& sSprache, QString& s
     QString probe;
     db_.bUmlauteErsetzen(probe, true);  // decides once whether this database folds umlauts
     const TrtForms forms = trtForms(sText, st.iUmlautModus != 99);
-    platform::Database& db = *st.gdbTrans;
+    db::Database& db = *st.gdbTrans;
     auto record = [&] {
         db.execute(QStringLiteral("INSERT INTO Ausgaben (Original,Aktualisierung,ApplicationName) VALUES (?,#%1#,?)")
                        .arg(collectionTimestamp(clock_())),
@@ -134,7 +134,7 @@ QString TextTranslation::TRT(const QString& sText, QString& sSprache, QString& s
         const QString key = forms.key();
         if (!key.isEmpty()) {
             try {
-                const platform::DbParams p{Variant::string(key)};
+                const db::DbParams p{Variant::string(key)};
                 if (!lookUp(db, QStringLiteral("SELECT ID FROM Ausgaben WHERE Original = ?"), p).hasRow
                     && !lookUp(db, QStringLiteral("SELECT ID FROM Beschriftung WHERE Original = ?"), p).hasRow && !bKeinEintrag)
                     record();

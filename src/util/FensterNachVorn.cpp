@@ -1,10 +1,10 @@
 #include "util/FensterNachVorn.h"
 
-#include "platform/WindowOwner.h"
+#include "core/WindowOwner.h"
 
 namespace qv {
 
-void FensterNachVorn(platform::WindowOwner& windows, std::int32_t hWndOwner, std::int32_t hWnd)
+void FensterNachVorn(WindowOwner& windows, std::int32_t hWndOwner, std::int32_t hWnd)
 {
     const std::int32_t former = windows.owner(hWnd);
     windows.setOwner(hWnd, hWndOwner);

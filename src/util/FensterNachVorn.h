@@ -5,14 +5,12 @@
 
 namespace qv {
 
-namespace platform {
 class WindowOwner;
-}
 
 // Makes hWndOwner the owner of hWnd for the moment it is brought to the
 // foreground, so the window system puts it in front of that owner, then
 // gives hWnd its former owner back. Failure style: ignore and go on (an
 // unknown handle changes nothing).
-void FensterNachVorn(platform::WindowOwner& windows, std::int32_t hWndOwner, std::int32_t hWnd);
+void FensterNachVorn(WindowOwner& windows, std::int32_t hWndOwner, std::int32_t hWnd);
 
 }  // namespace qv

@@ -1,7 +1,7 @@
 #pragma once
 // What the existence tests ask of the file system and the event loop: file
 // length, attributes, a directory listing, processing pending window
-// messages and short waits. LinuxFileProbe is the real one.
+// messages and short waits. platform/posix/LinuxFileProbe is the real one.
 
 #include <QString>
 
@@ -27,22 +27,5 @@ public:
     // Sleeps ms milliseconds; 0 gives up the rest of the time slice.
     virtual void sleepMs(int ms) = 0;
 };
-
-class LinuxFileProbe : public FileProbe {
-public:
-    std::optional<std::int64_t> fileLength(const QString& path) override;
-    bool isDirectory(const QString& path) override;
-    std::optional<std::uint32_t> attributes(const QString& path) override;
-    // Names are compared exactly (letter case counts, as it does for opening
-    // the file afterwards); "*.*" matches every name, as on the former
-    // platform. Wildcards only in the last part of the path.
-    bool findsNormalFile(const QString& pattern) override;
-    // Processes pending events when an application object exists.
-    void processPendingEvents() override;
-    void sleepMs(int ms) override;
-};
-
-// Wildcard match of a whole name: '*' any run of characters, '?' one.
-bool wildcardMatches(QStringView pattern, QStringView name);
 
 }  // namespace qv

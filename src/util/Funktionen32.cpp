@@ -1,12 +1,12 @@
 #include "util/Funktionen32.h"
 
-#include "automation/InvariantNumber.h"
+#include "config/DevelopmentMode.h"
 #include "config/Settings.h"
 #include "config/SettingsPlaces.h"
-#include "platform/MessageBox.h"
-#include "platform/MessageBoxStyle.h"
-#include "server/ProcessState.h"
-#include "server/StartUp.h"
+#include "core/InvariantNumber.h"
+#include "core/MessageBox.h"
+#include "core/MessageBoxStyle.h"
+#include "core/ProcessState.h"
 #include "util/DosAttributes.h"
 #include "util/FileProbe.h"
 
@@ -62,7 +62,7 @@ QString attributePath(const QString& sPfad)
     return drive ? systemRoot() : sPfad;
 }
 
-Funktionen32::Funktionen32(Settings& settings, ProcessState& state, platform::MessageBox& messageBox, FileProbe& probe)
+Funktionen32::Funktionen32(Settings& settings, ProcessState& state, MessageBox& messageBox, FileProbe& probe)
     : settings_(settings), state_(state), messageBox_(messageBox), probe_(probe)
 {
 }

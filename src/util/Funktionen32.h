@@ -33,9 +33,7 @@ namespace qv {
 class Settings;
 class FileProbe;
 struct ProcessState;
-namespace platform {
 class MessageBox;
-}
 
 // True when sDatei can be opened for reading (a directory cannot).
 bool bFileExists(const QString& sDatei);
@@ -45,7 +43,7 @@ public:
     // settings: for "Zugriff_Slow"; state: giZugriffSlow and the
     // development-mode flag; messageBox: the development-mode hints of
     // UexistGenau; probe: the file queries and waits.
-    Funktionen32(Settings& settings, ProcessState& state, platform::MessageBox& messageBox, FileProbe& probe);
+    Funktionen32(Settings& settings, ProcessState& state, MessageBox& messageBox, FileProbe& probe);
 
     // True when sPfad exists: a file (bVerzeichnis false) or a directory
     // (bVerzeichnis true); a path with '*' or '?' in its last part is true when
@@ -76,7 +74,7 @@ private:
 
     Settings& settings_;
     ProcessState& state_;
-    platform::MessageBox& messageBox_;
+    MessageBox& messageBox_;
     FileProbe& probe_;
 };
 

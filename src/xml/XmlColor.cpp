@@ -1,7 +1,7 @@
 #include "xml/XmlColor.h"
 
-#include "automation/AutomationError.h"
-#include "automation/Variant.h"
+#include "core/AutomationError.h"
+#include "core/Variant.h"
 #include "xml/XmlErrors.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 // The automation errors by which document operations fail, with the numbers
 // a Visual Basic caller would see for the same fault.
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 #include <QString>
 

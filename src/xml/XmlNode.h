@@ -8,7 +8,7 @@
 // stale handle never reaches freed memory. An empty handle (no node) is
 // what GetNode returns on error.
 
-#include "automation/Variant.h"
+#include "core/Variant.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // names, text, attributes, the parent, new elements. Shared by clsXML and
 // XmlNode.
 
-#include "automation/Variant.h"
+#include "core/Variant.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 
 #include "xml/clsXML.h"
 
-#include "platform/MessageBoxStyle.h"
+#include "core/MessageBoxStyle.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlErrors.h"
 
@@ -28,7 +28,7 @@ QString parserClassName(std::int32_t version)
 
 }  // namespace
 
-clsXML::clsXML(platform::MessageBox& messageBox) : messageBox_(messageBox) {}
+clsXML::clsXML(MessageBox& messageBox) : messageBox_(messageBox) {}
 
 clsXML::~clsXML() = default;
 

@@ -22,8 +22,8 @@
 // Optional arguments are Variants; Variant::missing() (the default) means
 // "not given".
 
-#include "automation/Variant.h"
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
+#include "core/Variant.h"
 #include "xml/XmlLoader.h"
 #include "xml/XmlNode.h"
 #include "xml/XmlParseError.h"
@@ -42,7 +42,7 @@ class XmlDocument;
 class clsXML {
 public:
     // messageBox shows the parse-error message and the creation failures.
-    explicit clsXML(platform::MessageBox& messageBox);
+    explicit clsXML(MessageBox& messageBox);
     ~clsXML();
     clsXML(const clsXML&) = delete;
     clsXML& operator=(const clsXML&) = delete;
@@ -172,7 +172,7 @@ private:
     xmlNodePtr selectSingleNode(const QString& query) const;
     xmlNodePtr requireNode(const QString& query) const;
 
-    platform::MessageBox& messageBox_;
+    MessageBox& messageBox_;
     std::shared_ptr<xml::XmlDocument> mobjDocument;
     std::int32_t mlngVersion = 0;
     XmlParseError parseError_;

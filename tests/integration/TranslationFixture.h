@@ -6,11 +6,11 @@
 #include "unit/ConfigTestSupport.h"
 
 #include "config/Settings.h"
-#include "langdb/LanguageDatabase.h"
+#include "core/ProcessState.h"
 #include "db/DatabaseConstants.h"
 #include "db/DatabasePassword.h"
-#include "platform/SqlCipherEngine.h"
-#include "server/ProcessState.h"
+#include "langdb/LanguageDatabase.h"
+#include "platform/sqlcipher/SqlCipherEngine.h"
 #include "trace/ProgDebug.h"
 #include "translation/FormTranslation.h"
 #include "translation/LanguageDatabase.h"
@@ -81,7 +81,7 @@ protected:
         const bool labels = qstrcmp(table, "Beschriftung") == 0;
         auto rs = db->openRecordset(QStringLiteral("SELECT Original, %1 ApplicationName, Aktualisierung FROM %2 ORDER BY ID")
                                         .arg(labels ? QStringLiteral("FormName,") : QStringLiteral("'' AS F,"), QLatin1String(table)),
-                                    {}, platform::RecordsetType::Snapshot);
+                                    {}, db::RecordsetType::Snapshot);
         QStringList out;
         if (rs->recordCount() > 0) {
             for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {

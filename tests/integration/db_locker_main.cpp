@@ -7,7 +7,7 @@
 //
 // Exit code 0 after the release, 1 when the open failed, 2 on bad usage.
 
-#include "platform/SqlCipherEngine.h"
+#include "platform/sqlcipher/SqlCipherEngine.h"
 
 #include <cstdio>
 #include <iostream>
@@ -20,11 +20,11 @@ int main(int argc, char** argv)
         return 2;
     }
     qv::platform::SqlCipherEngine engine;
-    qv::platform::DatabasePtr db;
+    qv::db::DatabasePtr db;
     try {
         db = engine.openDatabase(QString::fromLocal8Bit(argv[1]), true, false,
                                  QStringLiteral(";pwd=") + QString::fromLocal8Bit(argv[2]));
-    } catch (const qv::platform::DbError& e) {
+    } catch (const qv::db::DbError& e) {
         std::fprintf(stderr, "open failed: %s\n", qPrintable(e.description()));
         return 1;
     }

@@ -7,7 +7,7 @@
 #include "db/DatabaseConstants.h"
 
 #include "config/SettingsPlaces.h"
-#include "platform/SqlCipherEngine.h"
+#include "platform/sqlcipher/SqlCipherEngine.h"
 #include "trace/TraceLog.h"
 
 #include <QFile>
@@ -106,7 +106,7 @@ TEST_F(OpenDatabaseFileTest, FileLockedByAnotherProcessForTheFirstAttemptOpensOn
     ASSERT_NE(db, nullptr);
     EXPECT_FALSE(last.isSet());
     EXPECT_EQ(waits, 2) << "one failed attempt: one wait before freeing locks, one before refreshing";
-    EXPECT_EQ(db->openRecordset("SELECT Original FROM Ausgaben", {}, platform::RecordsetType::Snapshot)->field(0).stringValue(),
+    EXPECT_EQ(db->openRecordset("SELECT Original FROM Ausgaben", {}, db::RecordsetType::Snapshot)->field(0).stringValue(),
               "Datei");
 
     const QStringList texts = traceTexts();
@@ -153,8 +153,8 @@ TEST_F(OpenDatabaseFileTest, WrongPasswordWithRaiseErrorThrowsTheEnginesError)
     try {
         wrappers.OpenDatabase(path, false, false, ";pwd=", true);  // the standard password is not this file's
         ADD_FAILURE() << "opened";
-    } catch (const platform::DbError& e) {
-        EXPECT_EQ(e.number(), platform::dberr::NotValidPassword);
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.number(), db::dberr::NotValidPassword);
         EXPECT_FALSE(e.description().contains("KT4RN"));
     }
     EXPECT_EQ(traceTexts().size(), 3);

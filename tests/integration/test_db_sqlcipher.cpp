@@ -4,10 +4,10 @@
 // parameter form, date literals stored as dates, bad input that must not
 // reach the SQL, both recordset types, transactions, locks, closing.
 
-#include "platform/ConnectText.h"
-#include "platform/DatabaseEngine.h"
-#include "platform/OleDate.h"
-#include "platform/SqlCipherEngine.h"
+#include "core/OleDate.h"
+#include "db/DatabaseEngine.h"
+#include "platform/sqlcipher/ConnectText.h"
+#include "platform/sqlcipher/SqlCipherEngine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +20,8 @@
 
 namespace qv::platform {
 namespace {
+
+using namespace qv::db;
 
 const QString kPassword = QStringLiteral("Test-Kennwort_1");
 const QString kConnect = QStringLiteral(";pwd=") + kPassword;

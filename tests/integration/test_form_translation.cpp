@@ -3,7 +3,7 @@
 #include "QtApp.h"
 #include "TranslationFixture.h"
 
-#include "platform/QtFormControls.h"
+#include "platform/qt/QtFormControls.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,9 +4,9 @@
 // files of an export, and changing the password. No password may appear in
 // anything the tool prints.
 
-#include "langdb/Commands.h"
 #include "db/DatabasePassword.h"
-#include "platform/SqlCipherEngine.h"
+#include "langdb/Commands.h"
+#include "platform/sqlcipher/SqlCipherEngine.h"
 #include "translation/LanguageSchema.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "langdb/LanguageDatabase.h"
 #include "langdb/PoExchange.h"
 #include "langdb/TextImport.h"
-#include "platform/SqlCipherEngine.h"
+#include "platform/sqlcipher/SqlCipherEngine.h"
 
 #include <QTemporaryDir>
 
@@ -59,16 +59,16 @@ class LangDbImport : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    platform::DatabasePtr create(const QString& name = QStringLiteral("Language2.qv3db"))
+    db::DatabasePtr create(const QString& name = QStringLiteral("Language2.qv3db"))
     {
         return createLanguageDatabase(engine, dir.filePath(name), kPassword);
     }
 
-    static LanguageTexts all(platform::Database& db) { return readTexts(db, TableChoice::Both).texts; }
+    static LanguageTexts all(db::Database& db) { return readTexts(db, TableChoice::Both).texts; }
 
-    static std::int32_t rows(platform::Database& db, const char* table)
+    static std::int32_t rows(db::Database& db, const char* table)
     {
-        const auto rs = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), {}, platform::RecordsetType::Snapshot);
+        const auto rs = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), {}, db::RecordsetType::Snapshot);
         rs->moveFirst();
         return rs->field(0).toLong();
     }

@@ -4,7 +4,7 @@
 
 #include "TranslationFixture.h"
 
-#include "platform/MessageBoxStyle.h"
+#include "core/MessageBoxStyle.h"
 
 using namespace qv;
 using namespace qv::test;

@@ -3,7 +3,7 @@
 
 #include "QtApp.h"
 
-#include "platform/QtFormControls.h"
+#include "platform/qt/QtFormControls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
-using platform::FormControl;
+using translation::FormControl;
 
 namespace {
 

@@ -3,9 +3,9 @@
 // case acts on the open box as a user would (keys, close, click) from inside
 // the box's own event loop.
 
-#include "platform/QtMessageBox.h"
+#include "platform/qt/QtMessageBox.h"
 
-#include "platform/MessageBoxStyle.h"
+#include "core/MessageBoxStyle.h"
 
 #include <QAbstractButton>
 #include "QtApp.h"

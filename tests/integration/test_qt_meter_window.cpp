@@ -4,7 +4,7 @@
 
 #include "QtApp.h"
 
-#include "platform/QtMeterWindow.h"
+#include "platform/qt/QtMeterWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 // /tmp/qv_skin_*.png for a look by eye.
 
 #include "dialogs/SkinOnly.h"
-#include "dialogs/SkinQtEngine.h"
 #include "dialogs/SkinStyleFile.h"
+#include "platform/qt/SkinQtEngine.h"
 
 #include "QtApp.h"
 

@@ -3,7 +3,7 @@
 // former owner back; handles that are no windows of this process change
 // nothing.
 
-#include "platform/QtWindowOwner.h"
+#include "platform/qt/QtWindowOwner.h"
 #include "util/FensterNachVorn.h"
 
 #include <QApplication>

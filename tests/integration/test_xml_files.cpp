@@ -5,7 +5,7 @@
 
 #include "xml/clsXML.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 #include "unit/ConfigTestSupport.h"
 

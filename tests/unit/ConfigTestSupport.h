@@ -4,10 +4,10 @@
 // window, an environment override and a settings folder in a temporary
 // directory.
 
-#include "errors/ErrorReporter.h"
-#include "platform/MessageBox.h"
-#include "platform/MessageBoxStyle.h"
-#include "platform/PlacementWindow.h"
+#include "config/ErrorReporter.h"
+#include "core/MessageBox.h"
+#include "core/MessageBoxStyle.h"
+#include "core/PlacementWindow.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,7 +20,7 @@
 
 namespace qv::test {
 
-class RecordingMessageBox : public platform::MessageBox {
+class RecordingMessageBox : public MessageBox {
 public:
     struct Call {
         QString text;
@@ -57,14 +57,14 @@ public:
     std::function<void(int callNumber)> onReport;
 };
 
-class FakeWindow : public platform::PlacementWindow {
+class FakeWindow : public PlacementWindow {
 public:
     int left() const override { return l; }
     int top() const override { return t; }
     int width() const override { return w; }
     int height() const override { return h; }
-    platform::WindowState windowState() const override { return state; }
-    platform::BorderStyle borderStyle() const override { return border; }
+    WindowState windowState() const override { return state; }
+    BorderStyle borderStyle() const override { return border; }
     QString placementTag() const override { return tag; }
     void move(int left, int top) override
     {
@@ -80,7 +80,7 @@ public:
         h = height;
         ++moves;
     }
-    void setWindowState(platform::WindowState s) override
+    void setWindowState(WindowState s) override
     {
         state = s;
         ++stateSets;
@@ -90,8 +90,8 @@ public:
     int screenHeight() const override { return screenH; }
 
     int l = 100, t = 200, w = 3000, h = 2000;
-    platform::WindowState state = platform::WindowState::Normal;
-    platform::BorderStyle border = platform::BorderStyle::Sizable;
+    WindowState state = WindowState::Normal;
+    BorderStyle border = BorderStyle::Sizable;
     QString tag = QStringLiteral("3.0|frmAllgMeter");
     int screenW = 28800, screenH = 21600;
     int moves = 0, stateSets = 0, refreshes = 0;

@@ -3,7 +3,7 @@
 // done to them, a registry over them, an error object whose reads fail, and
 // a step log shared by all fakes so a test can check the order of events.
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "errors/ErrorObject.h"
 #include "errors/ProgressWindows.h"
 

@@ -22,17 +22,17 @@ namespace qv::test {
 namespace {
 
 using namespace std::chrono_literals;
-using platform::DbError;
-using platform::IdleOption;
+using db::DbError;
+using db::IdleOption;
 
 // An engine whose opens fail as scripted (one entry per attempt: an error
 // number, or 0 for success; an empty script succeeds).
-class ScriptedEngine : public platform::DatabaseEngine {
+class ScriptedEngine : public db::DatabaseEngine {
 public:
-    struct FakeDatabase : platform::Database {
+    struct FakeDatabase : db::Database {
         QString name() const override { return path; }
-        platform::RecordsetPtr openRecordset(const QString&, const platform::DbParams&, platform::RecordsetType) override { return {}; }
-        std::int32_t execute(const QString&, const platform::DbParams&) override { return 0; }
+        db::RecordsetPtr openRecordset(const QString&, const db::DbParams&, db::RecordsetType) override { return {}; }
+        std::int32_t execute(const QString&, const db::DbParams&) override { return 0; }
         void beginTrans() override {}
         void commitTrans() override {}
         void rollback() override {}
@@ -41,14 +41,14 @@ public:
         void close() override
         {
             if (!open)
-                throw DbError(platform::dberr::ObjectClosed, "closed");
+                throw DbError(db::dberr::ObjectClosed, "closed");
             open = false;
         }
         QString path;
         bool open = true;
     };
 
-    platform::DatabasePtr openDatabase(const QString& path, bool, bool, const QString& connect) override
+    db::DatabasePtr openDatabase(const QString& path, bool, bool, const QString& connect) override
     {
         connects.append(connect);
         const int outcome = script.empty() ? 0 : script.front();
@@ -62,7 +62,7 @@ public:
         db->path = path;
         return db;
     }
-    platform::DatabasePtr createDatabase(const QString&, const QString&) override { return {}; }
+    db::DatabasePtr createDatabase(const QString&, const QString&) override { return {}; }
     void idle(IdleOption option) override
     {
         events.append(QString("idle %1").arg(int(option)));
@@ -239,13 +239,13 @@ TEST_F(OpenDatabaseTest, StandardPasswordFromTheSettingOrBuiltIn)
 TEST_F(OpenDatabaseTest, CloseWrappers)
 {
     auto w = wrappers();
-    platform::RecordsetPtr rs;
-    platform::DatabasePtr none;
+    db::RecordsetPtr rs;
+    db::DatabasePtr none;
     w.DBW_RecSetClose(rs);
     w.DBW_DBClose(none);
     EXPECT_EQ(traceTexts(), (QStringList{"DBW_RecSetClose - Recordset is Nothing", "DBW_DBClose - Database is Nothing"}));
 
-    platform::DatabasePtr db = w.OpenDatabase("/x.db", false, false, ";pwd=", false);
+    db::DatabasePtr db = w.OpenDatabase("/x.db", false, false, ";pwd=", false);
     w.DBW_DBClose(db);
     ASSERT_NE(db, nullptr) << "the variable keeps its reference";
     EXPECT_FALSE(db->isOpen());

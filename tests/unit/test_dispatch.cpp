@@ -1,9 +1,9 @@
 // Invoke by dispatch id: which slot a dispatch id and flags select, and how
 // late-bound arguments are checked and converted.
 
-#include "automation/AutomationError.h"
-#include "automation/SlotTable.h"
 #include "automation/server/Dispatch.h"
+#include "automation/SlotTable.h"
+#include "core/AutomationError.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "errors/ErrorCatalogue.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 #include <gtest/gtest.h>
 

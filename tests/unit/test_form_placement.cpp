@@ -16,8 +16,6 @@
 namespace qv::test {
 namespace {
 
-using platform::BorderStyle;
-using platform::WindowState;
 
 const QString kExe = QStringLiteral("qv_Runtime");
 

@@ -2,7 +2,7 @@
 // leading zero, exponent form at the edges, sign blank variant) and Val-like
 // input (leading numeric part, &H/&O, blanks ignored).
 
-#include "automation/InvariantNumber.h"
+#include "core/InvariantNumber.h"
 
 #include <gtest/gtest.h>
 

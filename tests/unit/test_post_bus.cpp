@@ -1,6 +1,6 @@
 // The post registry and its delivery loop, without the bus.
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "post/PostBus.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 
 #include "ConfigTestSupport.h"
 
+#include "core/ProcessState.h"
 #include "errors/HiddenProgressWindows.h"
 #include "meter/MeterRegistry.h"
 #include "meter/ProgressMeter.h"
-#include "platform/FormControls.h"
-#include "server/ProcessState.h"
+#include "translation/FormControls.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +21,12 @@
 namespace qv {
 namespace {
 
-class FakeForm : public platform::TranslatableForm {
+class FakeForm : public translation::TranslatableForm {
 public:
     QString name() const override { return QStringLiteral("frmMeter"); }
     QString caption() const override { return {}; }
     void setCaption(const QString&) override {}
-    std::vector<std::unique_ptr<platform::FormControl>> controls() override { return {}; }
+    std::vector<std::unique_ptr<translation::FormControl>> controls() override { return {}; }
 };
 
 // Records what the meter does to its window; clips "open" when the file exists.
@@ -67,8 +67,8 @@ public:
         s_.creations = n;
     }
     void destroy() override { s_.loaded = false; s_.visible = false; }
-    platform::TranslatableForm& form() override { return form_; }
-    platform::PlacementWindow& placement() override { return placement_; }
+    translation::TranslatableForm& form() override { return form_; }
+    PlacementWindow& placement() override { return placement_; }
     SkinEngine* skinEngine() override { return nullptr; }
     QString caption() const override { return s_.caption; }
     void setCaption(const QString& t) override { s_.caption = t; }
@@ -123,9 +123,9 @@ protected:
         env.messageBox = &box;
         env.TRT = [](const QString& t) { return QStringLiteral("«%1»").arg(t); };
         env.programDirectory = [this] { return programDir.path() + QLatin1Char('/'); };
-        env.translateWindow = [this](platform::TranslatableForm&) { steps << QStringLiteral("translate"); };
-        env.restorePlacement = [this](platform::PlacementWindow&) { steps << QStringLiteral("restore"); };
-        env.savePlacement = [this](platform::PlacementWindow&) { steps << QStringLiteral("save"); };
+        env.translateWindow = [this](translation::TranslatableForm&) { steps << QStringLiteral("translate"); };
+        env.restorePlacement = [this](PlacementWindow&) { steps << QStringLiteral("restore"); };
+        env.savePlacement = [this](PlacementWindow&) { steps << QStringLiteral("save"); };
         env.applySkin = [this](SkinEngine*) { steps << QStringLiteral("skin"); };
         env.releaseSkin = [this](SkinEngine*) { steps << QStringLiteral("unskin"); };
         env.windowLoaded = [this] { ++loadedWindows; };

@@ -4,8 +4,8 @@
 
 #include "config/Settings.h"
 
-#include "automation/AutomationError.h"
 #include "config/SettingsPlaces.h"
+#include "core/AutomationError.h"
 
 #include "ConfigTestSupport.h"
 

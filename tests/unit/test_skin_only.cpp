@@ -5,8 +5,8 @@
 #include "dialogs/SkinOnly.h"
 
 #include "config/Settings.h"
-#include "server/ProcessState.h"
-#include "util/FileProbe.h"
+#include "core/ProcessState.h"
+#include "platform/posix/LinuxFileProbe.h"
 #include "util/Funktionen32.h"
 
 #include "ConfigTestSupport.h"
@@ -73,7 +73,7 @@ protected:
     void setSkin(bool bAllOptions = false, bool bNoAuto = true)
     {
         bool bReserved = true;
-        skin.SetSkinFramework(&engine, nullptr, bReserved, bAllOptions, bNoAuto);
+        skin.SetSkinFramework(&engine, 0, bReserved, bAllOptions, bNoAuto);
     }
 
     QTemporaryDir dir;
@@ -122,7 +122,7 @@ TEST_P(SkinCombinationTest, CallsTheMembersInOrder)
     EXPECT_TRUE(box.calls.isEmpty());
 
     engine.calls.clear();
-    skin.ReleaseSkinFramework(&engine, nullptr);
+    skin.ReleaseSkinFramework(&engine, 0);
     EXPECT_EQ(engine.calls, QStringList{QStringLiteral("remove:4711")});
 }
 
@@ -163,7 +163,7 @@ TEST_F(SkinOnlyTest, NullSwitchesSkinningOffCompletely)
 {
     writeIni("RibbonVisualStyle=NULL\r\nRibbonVisualStyleFallback=VESTRANN2019\r\n");
     setSkin();
-    skin.ReleaseSkinFramework(&engine, nullptr);
+    skin.ReleaseSkinFramework(&engine, 0);
     EXPECT_TRUE(engine.calls.isEmpty());
 }
 
@@ -195,8 +195,8 @@ TEST_F(SkinOnlyTest, NoEngineDoesNothing)
 {
     writeIni("");
     bool r = true, all = false, noAuto = true;
-    skin.SetSkinFramework(nullptr, nullptr, r, all, noAuto);
-    skin.ReleaseSkinFramework(nullptr, nullptr);
+    skin.SetSkinFramework(nullptr, 0, r, all, noAuto);
+    skin.ReleaseSkinFramework(nullptr, 0);
     SUCCEED();
 }
 

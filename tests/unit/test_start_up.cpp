@@ -3,9 +3,10 @@
 
 #include "ConfigTestSupport.h"
 
+#include "config/DevelopmentMode.h"
 #include "config/Settings.h"
-#include "server/ProcessState.h"
-#include "server/StartUp.h"
+#include "config/StartUp.h"
+#include "core/ProcessState.h"
 
 #include <QDir>
 #include <QFile>

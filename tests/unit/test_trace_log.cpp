@@ -8,7 +8,7 @@
 #include "trace/TraceText.h"
 
 #include "config/Settings.h"
-#include "server/ProcessState.h"
+#include "core/ProcessState.h"
 
 #include "ConfigTestSupport.h"
 

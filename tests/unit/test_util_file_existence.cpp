@@ -6,9 +6,9 @@
 #include "util/Funktionen32.h"
 
 #include "config/Settings.h"
-#include "server/ProcessState.h"
+#include "core/ProcessState.h"
+#include "platform/posix/LinuxFileProbe.h"
 #include "util/DosAttributes.h"
-#include "util/FileProbe.h"
 
 #include "ConfigTestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include "util/Funktionen32.h"
 
-#include "platform/WindowOwner.h"
+#include "core/WindowOwner.h"
 
 #include <QStringList>
 
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"negative mode keeps the text", "abc", "b", "x", -1, "abc"}));
 
 // Records every call and keeps the owners like a window system would.
-class RecordingWindows : public platform::WindowOwner {
+class RecordingWindows : public WindowOwner {
 public:
     std::int32_t owner(std::int32_t hWnd) override
     {

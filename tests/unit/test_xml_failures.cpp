@@ -6,7 +6,7 @@
 
 #include "xml/clsXML.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 #include "ConfigTestSupport.h"
 

@@ -3,7 +3,7 @@
 // encoding of a text, the colour text, the source-line excerpt, and the
 // check for characters XML cannot hold.
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "xml/XmlColor.h"
 #include "xml/XmlDeclaration.h"
 #include "xml/XmlParseError.h"

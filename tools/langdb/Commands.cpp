@@ -2,13 +2,13 @@
 
 #include "CommandLine.h"
 #include "CsvExchange.h"
+#include "db/DatabasePassword.h"
+#include "db/DbError.h"
 #include "LanguageDatabase.h"
+#include "platform/sqlcipher/SqlCipherEngine.h"
 #include "PoExchange.h"
 #include "TextFile.h"
 #include "TextImport.h"
-#include "db/DatabasePassword.h"
-#include "platform/DbError.h"
-#include "platform/SqlCipherEngine.h"
 
 #include <QDir>
 
@@ -18,7 +18,7 @@ namespace qv::langdb {
 
 namespace {
 
-using platform::DatabasePtr;
+using db::DatabasePtr;
 
 // What the commands share: the parsed command line, the console, the engine.
 struct Run {
@@ -177,7 +177,7 @@ void runCommand(Run& run)
         case Command::Untranslated: runUntranslated(run); break;
         case Command::Password: runPassword(run); break;
         }
-    } catch (const platform::DbError& e) {
+    } catch (const db::DbError& e) {
         throw LangDbError(run.inv.file + QStringLiteral(": ") + e.description());
     }
 }

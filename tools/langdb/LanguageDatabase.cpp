@@ -1,7 +1,7 @@
 #include "LanguageDatabase.h"
 
+#include "db/DbError.h"
 #include "LangDbError.h"
-#include "platform/DbError.h"
 #include "translation/LanguageSchema.h"
 
 #include <QFile>
@@ -10,8 +10,8 @@ namespace qv::langdb {
 
 namespace {
 
-using platform::DbError;
-namespace dberr = platform::dberr;
+using db::DbError;
+namespace dberr = db::dberr;
 
 QString connectText(const QString& password) { return QStringLiteral(";pwd=") + password; }
 
@@ -46,17 +46,17 @@ QString selectTexts(TextTable table)
         .arg(t, formName);
 }
 
-int rowCount(platform::Database& db, TextTable table)
+int rowCount(db::Database& db, TextTable table)
 {
     const auto rs = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tableName(table)), {},
-                                     platform::RecordsetType::Snapshot);
+                                     db::RecordsetType::Snapshot);
     rs->moveFirst();
     return rs->field(0).toLong();
 }
 
-void appendTexts(platform::Database& db, TextTable table, TextsRead& read)
+void appendTexts(db::Database& db, TextTable table, TextsRead& read)
 {
-    const auto rs = db.openRecordset(selectTexts(table), {}, platform::RecordsetType::Snapshot);
+    const auto rs = db.openRecordset(selectTexts(table), {}, db::RecordsetType::Snapshot);
     const int count = rs->recordCount();
     read.leftOut += rowCount(db, table) - count;
     if (count == 0)
@@ -83,12 +83,12 @@ void checkPassword(const QString& password, const QString& what)
         throw LangDbError(QStringLiteral("%1 holds ';', which the programs of the suite cannot pass on").arg(what));
 }
 
-platform::DatabasePtr createLanguageDatabase(platform::DatabaseEngine& engine, const QString& path, const QString& password)
+db::DatabasePtr createLanguageDatabase(db::DatabaseEngine& engine, const QString& path, const QString& password)
 {
     checkPassword(password, QStringLiteral("the password"));
     if (QFile::exists(path))
         throw LangDbError(QStringLiteral("'%1' already exists; create never overwrites a file").arg(path));
-    platform::DatabasePtr db;
+    db::DatabasePtr db;
     try {
         db = engine.createDatabase(path, connectText(password));
         translation::createLanguageSchema(*db);
@@ -102,10 +102,10 @@ platform::DatabasePtr createLanguageDatabase(platform::DatabaseEngine& engine, c
     return db;
 }
 
-platform::DatabasePtr openLanguageDatabase(platform::DatabaseEngine& engine, const QString& path, const QString& password,
+db::DatabasePtr openLanguageDatabase(db::DatabaseEngine& engine, const QString& path, const QString& password,
                                            OpenMode mode)
 {
-    platform::DatabasePtr db;
+    db::DatabasePtr db;
     try {
         db = engine.openDatabase(path, mode == OpenMode::Exclusive, mode == OpenMode::ReadOnly, connectText(password));
         if (!translation::hasLanguageSchema(*db)) {
@@ -119,7 +119,7 @@ platform::DatabasePtr openLanguageDatabase(platform::DatabaseEngine& engine, con
     return db;
 }
 
-TextsRead readTexts(platform::Database& db, TableChoice tables)
+TextsRead readTexts(db::Database& db, TableChoice tables)
 {
     TextsRead read;
     for (TextTable t : {TextTable::Ausgaben, TextTable::Beschriftung}) {
@@ -129,7 +129,7 @@ TextsRead readTexts(platform::Database& db, TableChoice tables)
     return read;
 }
 
-void changePassword(platform::Database& db, const QString& oldPassword, const QString& newPassword)
+void changePassword(db::Database& db, const QString& oldPassword, const QString& newPassword)
 {
     checkPassword(newPassword, QStringLiteral("the new password"));
     try {

@@ -4,8 +4,8 @@
 // its texts read, its password changed. Passwords go only to the engine;
 // no message carries one.
 
+#include "db/DatabaseEngine.h"
 #include "LanguageText.h"
-#include "platform/DatabaseEngine.h"
 
 namespace qv::langdb {
 
@@ -17,7 +17,7 @@ void checkPassword(const QString& password, const QString& what);
 // Creates path with the tables "Ausgaben" and "Beschriftung", encrypted with
 // password. Refuses an existing file. On failure no file is left behind.
 // Throws LangDbError.
-platform::DatabasePtr createLanguageDatabase(platform::DatabaseEngine& engine, const QString& path, const QString& password);
+db::DatabasePtr createLanguageDatabase(db::DatabaseEngine& engine, const QString& path, const QString& password);
 
 enum class OpenMode {
     ReadOnly,
@@ -28,7 +28,7 @@ enum class OpenMode {
 // Opens an existing language database. Throws LangDbError for a missing
 // file, a wrong password or a file that is no database, a locked file, or a
 // database without both tables.
-platform::DatabasePtr openLanguageDatabase(platform::DatabaseEngine& engine, const QString& path, const QString& password,
+db::DatabasePtr openLanguageDatabase(db::DatabaseEngine& engine, const QString& path, const QString& password,
                                            OpenMode mode);
 
 struct TextsRead {
@@ -40,10 +40,10 @@ struct TextsRead {
 };
 
 // The texts of the chosen tables, Ausgaben before Beschriftung, each sorted
-// by Original. Throws platform::DbError.
-TextsRead readTexts(platform::Database& db, TableChoice tables);
+// by Original. Throws db::DbError.
+TextsRead readTexts(db::Database& db, TableChoice tables);
 
 // Re-encrypts the open database with newPassword. Throws LangDbError.
-void changePassword(platform::Database& db, const QString& oldPassword, const QString& newPassword);
+void changePassword(db::Database& db, const QString& oldPassword, const QString& newPassword);
 
 }  // namespace qv::langdb

@@ -1,8 +1,8 @@
 #include "TextImport.h"
 
+#include "core/OleDate.h"
+#include "db/DbError.h"
 #include "LangDbError.h"
-#include "platform/DbError.h"
-#include "platform/OleDate.h"
 #include "translation/TextForms.h"
 
 #include <QDateTime>
@@ -20,14 +20,14 @@ Variant textOrNull(const QString& s) { return s.isEmpty() ? Variant::null() : Va
 
 QString storedText(const Variant& v) { return v.isString() ? v.stringValue() : QString(); }
 
-void insertText(platform::Database& db, const LanguageText& text, const QString& original)
+void insertText(db::Database& db, const LanguageText& text, const QString& original)
 {
     const bool label = text.table == TextTable::Beschriftung;
     const QString sql = QStringLiteral("INSERT INTO %1 (Original, %2ApplicationName, Aktualisierung, Uebersetzt2, "
                                        "Uebersetzt3, Uebersetzt4) VALUES (?, %3?, ?, ?, ?, ?)")
                             .arg(tableName(text.table), label ? QStringLiteral("FormName, ") : QString(),
                                  label ? QStringLiteral("?, ") : QString());
-    platform::DbParams params{Variant::string(original)};
+    db::DbParams params{Variant::string(original)};
     if (label)
         params.append(textOrNull(text.formName));
     params.append(textOrNull(text.applicationName));
@@ -38,7 +38,7 @@ void insertText(platform::Database& db, const LanguageText& text, const QString&
 }
 
 // The languages whose translation the text brings and some row lacks.
-QList<int> changedLanguages(platform::Recordset& rows, const LanguageText& text)
+QList<int> changedLanguages(db::Recordset& rows, const LanguageText& text)
 {
     QList<int> changed;
     for (int n = kFirstTranslatedLanguage; n <= kLastLanguage; ++n) {
@@ -54,10 +54,10 @@ QList<int> changedLanguages(platform::Recordset& rows, const LanguageText& text)
     return changed;
 }
 
-void updateText(platform::Database& db, const LanguageText& text, const QString& original, const QList<int>& languages)
+void updateText(db::Database& db, const LanguageText& text, const QString& original, const QList<int>& languages)
 {
     QStringList assignments;
-    platform::DbParams params;
+    db::DbParams params;
     for (int n : languages) {
         assignments.append(translationColumn(n) + QStringLiteral(" = ?"));
         params.append(Variant::string(text.translation(n)));
@@ -67,14 +67,14 @@ void updateText(platform::Database& db, const LanguageText& text, const QString&
                params);
 }
 
-void importText(platform::Database& db, const LanguageText& text, bool foldUmlauts, ImportCounts& counts)
+void importText(db::Database& db, const LanguageText& text, bool foldUmlauts, ImportCounts& counts)
 {
     const QString original = normalisedOriginal(text.original, foldUmlauts);
     if (original.isEmpty())
         throw LangDbError(QStringLiteral("line %1: the Original is empty").arg(text.sourceLine));
     const auto rows = db.openRecordset(QStringLiteral("SELECT Uebersetzt2, Uebersetzt3, Uebersetzt4 FROM %1 WHERE Original = ?")
                                            .arg(tableName(text.table)),
-                                       {Variant::string(original)}, platform::RecordsetType::Snapshot);
+                                       {Variant::string(original)}, db::RecordsetType::Snapshot);
     if (rows->recordCount() == 0) {
         insertText(db, text, original);
         ++counts.inserted;
@@ -89,11 +89,11 @@ void importText(platform::Database& db, const LanguageText& text, bool foldUmlau
     ++counts.updated;
 }
 
-void rollbackQuietly(platform::Database& db)
+void rollbackQuietly(db::Database& db)
 {
     try {
         db.rollback();
-    } catch (const platform::DbError&) {
+    } catch (const db::DbError&) {
         // The transaction is gone either way; the first failure is the one to report.
     }
 }
@@ -113,7 +113,7 @@ QString normalisedOriginal(const QString& original, bool foldUmlauts)
     return s;
 }
 
-ImportCounts importTexts(platform::Database& db, const LanguageTexts& texts, bool foldUmlauts, bool dryRun)
+ImportCounts importTexts(db::Database& db, const LanguageTexts& texts, bool foldUmlauts, bool dryRun)
 {
     ImportCounts counts;
     db.beginTrans();
@@ -121,7 +121,7 @@ ImportCounts importTexts(platform::Database& db, const LanguageTexts& texts, boo
         for (const LanguageText& text : texts) {
             try {
                 importText(db, text, foldUmlauts, counts);
-            } catch (const platform::DbError& e) {
+            } catch (const db::DbError& e) {
                 throw LangDbError(QStringLiteral("line %1: %2").arg(text.sourceLine).arg(e.description()));
             }
         }

@@ -14,8 +14,8 @@
 // leaves the stored one alone, and FormName and ApplicationName stay as
 // they were.
 
+#include "db/DatabaseEngine.h"
 #include "LanguageText.h"
-#include "platform/DatabaseEngine.h"
 
 namespace qv::langdb {
 
@@ -37,6 +37,6 @@ QString normalisedOriginal(const QString& original, bool foldUmlauts);
 // the text's line) for a text whose Original is empty once normalised or for
 // a failing statement; the transaction is then rolled back and the database
 // is as it was.
-ImportCounts importTexts(platform::Database& db, const LanguageTexts& texts, bool foldUmlauts, bool dryRun = false);
+ImportCounts importTexts(db::Database& db, const LanguageTexts& texts, bool foldUmlauts, bool dryRun = false);
 
 }  // namespace qv::langdb

@@ -1,6 +1,6 @@
 #include "ValueSyntax.h"
 
-#include "automation/InvariantNumber.h"
+#include "core/InvariantNumber.h"
 
 #include <stdexcept>
 

@@ -5,7 +5,7 @@
 // Without a prefix: true/false is a Boolean, a whole number a Long, another
 // number a Double, anything else a String.
 
-#include "automation/Variant.h"
+#include "core/Variant.h"
 
 #include <QString>
 

@@ -3,19 +3,8 @@
 #include "automation/server/AutomationObject.h"
 #include "automation/server/EventRaiser.h"
 #include "automation/server/Services.h"
-#include "config/DirectoryLookup.h"
-#include "config/FormPlacement.h"
-#include "dialogs/SkinOnly.h"
-#include "meter/MeterRegistry.h"
 #include "meter/ProgressMeter.h"
-#include "platform/QtMeterWindow.h"
-#include "server/LoadedWindows.h"
-#include "server/ProcessState.h"
-#include "server/Server.h"
-#include "translation/FormTranslation.h"
-#include "translation/TextTranslation.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -23,40 +12,9 @@ namespace qv {
 
 namespace {
 
-// One environment per server (per Services), shared by all its meters.
-const MeterEnvironment& environmentFor(Services& s)
-{
-    static std::map<const Services*, std::unique_ptr<MeterEnvironment>> environments;
-    auto& env = environments[&s];
-    if (env)
-        return *env;
-    env = std::make_unique<MeterEnvironment>();
-    env->registry = s.meters;
-    env->messageBox = s.messageBox;
-    if (s.texts)
-        env->TRT = [&s](const QString& text) { return s.texts->TRT(text); };
-    env->programDirectory = [&s] { return WinPfad(*s.settings, *s.messageBox, QStringLiteral("Programm")); };
-    if (s.forms)
-        env->translateWindow = [&s](platform::TranslatableForm& f) { s.forms->Trans_Form(f, serverExeName()); };
-    env->restorePlacement = [&s](platform::PlacementWindow& w) { FormPos_Lesen(*s.settings, w, QString(), serverExeName()); };
-    env->savePlacement = [&s](platform::PlacementWindow& w) { FormPos_Schreiben(*s.settings, w, QString(), serverExeName()); };
-    if (s.skin) {
-        env->applySkin = [&s](SkinEngine* engine) {
-            bool reserved = true, allOptions = false, noAuto = true;
-            s.skin->SetSkinFramework(engine, nullptr, reserved, allOptions, noAuto);
-        };
-        env->releaseSkin = [&s](SkinEngine* engine) { s.skin->ReleaseSkinFramework(engine, nullptr); };
-    }
-    if (s.windows) {
-        env->windowLoaded = [&s] { s.windows->loaded(); };
-        env->windowUnloaded = [&s] { s.windows->unloaded(); };
-    }
-    return *env;
-}
-
 struct MeterState : ServedObject {
     MeterState(AutomationObject& self, Services& s)
-        : meter(std::make_unique<platform::QtMeterWindow>(s.windowOwner), MeterSettings(processState()), environmentFor(s),
+        : meter(s.makeMeterWindow(), MeterSettings(*s.state), *s.meters,
                 [&self, &s] {
                     std::vector<Variant> none;
                     s.events->raise(self, "Abbruch", none);

@@ -1,10 +1,10 @@
 #include "automation/server/BusEndpoint.h"
 
-#include "automation/AutomationError.h"
 #include "automation/Introspection.h"
 #include "automation/server/AutomationObject.h"
 #include "automation/server/ObjectCalls.h"
 #include "automation/server/ObjectTable.h"
+#include "core/AutomationError.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>

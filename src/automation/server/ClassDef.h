@@ -4,7 +4,7 @@
 // call meets the logic of a class; they hold no business rules themselves.
 
 #include "automation/SlotTable.h"
-#include "automation/Variant.h"
+#include "core/Variant.h"
 
 #include <QSet>
 #include <QString>

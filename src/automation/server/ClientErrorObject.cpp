@@ -2,8 +2,8 @@
 
 #include "automation/server/NestedCall.h"
 
-#include "automation/AutomationError.h"
 #include "automation/Wire.h"
+#include "core/AutomationError.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

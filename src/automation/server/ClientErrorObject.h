@@ -24,7 +24,7 @@
 //   440  any other failure; a qv_Runtime.Error.Automation that the client's
 //        member raised keeps its own number and description.
 
-#include "automation/Variant.h"
+#include "core/Variant.h"
 #include "errors/ErrorObject.h"
 
 #include <QDBusConnection>

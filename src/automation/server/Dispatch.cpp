@@ -1,9 +1,9 @@
 #include "automation/server/Dispatch.h"
 
-#include "automation/AutomationError.h"
 #include "automation/server/AutomationObject.h"
 #include "automation/server/ObjectTable.h"
 #include "automation/server/Services.h"
+#include "core/AutomationError.h"
 
 namespace qv::dispatch {
 

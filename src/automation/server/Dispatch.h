@@ -3,7 +3,7 @@
 // Invoke by dispatch id.
 
 #include "automation/SlotTable.h"
-#include "automation/Variant.h"
+#include "core/Variant.h"
 
 #include <QList>
 #include <QString>

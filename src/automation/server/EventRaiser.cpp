@@ -2,10 +2,10 @@
 
 #include "automation/server/NestedCall.h"
 
-#include "automation/AutomationError.h"
-#include "automation/Wire.h"
 #include "automation/server/AutomationObject.h"
 #include "automation/server/ObjectTable.h"
+#include "automation/Wire.h"
+#include "core/AutomationError.h"
 
 #include <QDBusPendingReply>
 #include <QLoggingCategory>

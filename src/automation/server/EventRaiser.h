@@ -5,7 +5,7 @@
 // reply and are seen by the next sink and by the caller.
 
 #include "automation/SlotTable.h"
-#include "automation/Variant.h"
+#include "core/Variant.h"
 
 #include <QDBusConnection>
 

@@ -1,10 +1,10 @@
 #include "automation/server/ObjectCalls.h"
 
-#include "automation/AutomationError.h"
 #include "automation/Introspection.h"
-#include "automation/Wire.h"
 #include "automation/server/AutomationObject.h"
 #include "automation/server/Dispatch.h"
+#include "automation/Wire.h"
+#include "core/AutomationError.h"
 
 #include <QDBusVariant>
 

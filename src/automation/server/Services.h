@@ -1,53 +1,37 @@
 #pragma once
-// The server's subsystems as the class handlers reach them. One instance per
-// process, made in main().
+// The server's subsystems as the class handlers reach them: one instance per
+// process, filled by the composition root (server/). The bus side reaches
+// the logic only through these and never names an adapter.
+
+#include <functional>
+#include <memory>
 
 namespace qv {
 
 class Settings;
+class MessageBox;
 class PostBus;
-class Funktionen32;
 class ObjectTable;
 class EventRaiser;
-class ErrorReporter;
-class MeterRegistry;
-class LoadedWindows;
-class modSkinOnly;
-namespace platform {
-class MessageBox;
-class DatabaseEngine;
-class WindowOwner;
-}  // namespace platform
-namespace db {
-class DatabaseConstants;
-}
-namespace translation {
-class TextTranslation;
-class FormTranslation;
-}  // namespace translation
+class ClientObjectReader;
+class MeterWindow;
+struct MeterEnvironment;
+struct ProcessState;
 namespace errors {
 struct ErrorMessageEnvironment;
 }
-class ClientObjectReader;
 
 struct Services {
     Settings* settings = nullptr;
-    platform::MessageBox* messageBox = nullptr;
-    ErrorReporter* errorReporter = nullptr;
+    MessageBox* messageBox = nullptr;
+    ProcessState* state = nullptr;            // gsIniDatei and the other process-wide values
     PostBus* post = nullptr;
     ObjectTable* objects = nullptr;
     EventRaiser* events = nullptr;
-    platform::DatabaseEngine* databaseEngine = nullptr;
-    db::DatabaseConstants* databases = nullptr;
-    Funktionen32* files = nullptr;
-    platform::WindowOwner* windowOwner = nullptr;
-    translation::TextTranslation* texts = nullptr;
-    translation::FormTranslation* forms = nullptr;
-    MeterRegistry* meters = nullptr;        // progress windows of all meters
-    LoadedWindows* windows = nullptr;       // the server does not end while one is loaded
-    modSkinOnly* skin = nullptr;
-    errors::ErrorMessageEnvironment* errorMessages = nullptr;  // what every qv_Fehler object shows its messages with
-    ClientObjectReader* clientObjects = nullptr;  // reads members of objects clients pass in (oErr)
+    ClientObjectReader* clientObjects = nullptr;            // reads members of objects clients pass in (oErr)
+    const errors::ErrorMessageEnvironment* errorMessages = nullptr;  // what every qv_Fehler object shows its messages with
+    const MeterEnvironment* meters = nullptr;               // what every progress meter works with
+    std::function<std::unique_ptr<MeterWindow>()> makeMeterWindow;  // a new, unloaded progress window
 };
 
 }  // namespace qv
