@@ -1,5 +1,6 @@
 #include "qv/ClientValue.h"
 
+#include "automation/BusNames.h"
 #include "automation/Wire.h"
 #include "qv/ClientError.h"
 
@@ -15,7 +16,6 @@ namespace qv::client {
 
 namespace {
 
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // The D-Bus form of a member: the plain type where there is one, the
 // automation variant (qv) for the rest (Empty, Null, Date, objects ...).
@@ -73,7 +73,7 @@ public:
 
     QString introspect(const QString&) const override
     {
-        QString xml = QStringLiteral("  <interface name=\"%1\">\n").arg(QLatin1String(ClientValue::kInterface));
+        QString xml = QStringLiteral("  <interface name=\"%1\">\n").arg(busname::ClientInterface);
         for (const auto& [name, value] : members_)
             xml += QStringLiteral("    <property name=\"%1\" type=\"%2\" access=\"read\"/>\n").arg(name, signatureOf(value));
         return xml + QStringLiteral("  </interface>\n");
@@ -88,23 +88,23 @@ public:
     }
 
 private:
-    QDBusMessage error(const QDBusMessage& m, const char* name, const QString& text) const
+    QDBusMessage error(const QDBusMessage& m, QLatin1String name, const QString& text) const
     {
         return m.createErrorReply(QLatin1String(name), text);
     }
 
     QDBusMessage answer(const QDBusMessage& m)
     {
-        if (m.interface() != kProperties)
-            return error(m, "org.freedesktop.DBus.Error.UnknownMethod", m.interface() + QLatin1Char('.') + m.member());
+        if (m.interface() != busname::Properties)
+            return error(m, buserror::UnknownMethod, m.interface() + QLatin1Char('.') + m.member());
         const QList<QVariant> args = m.arguments();
         const QString itf = args.value(0).toString();
-        if (!itf.isEmpty() && itf != QLatin1String(ClientValue::kInterface))
-            return error(m, "org.freedesktop.DBus.Error.UnknownInterface", itf);
+        if (!itf.isEmpty() && itf != busname::ClientInterface)
+            return error(m, buserror::UnknownInterface, itf);
         if (m.member() == QLatin1String("Get") && m.signature() == QLatin1String("ss")) {
             const auto it = find(args.value(1).toString());
             if (it == members_.end())
-                return error(m, "org.freedesktop.DBus.Error.UnknownProperty", args.value(1).toString());
+                return error(m, buserror::UnknownProperty, args.value(1).toString());
             return m.createReply(QVariant::fromValue(QDBusVariant(wireValue(it->second))));
         }
         if (m.member() == QLatin1String("GetAll") && m.signature() == QLatin1String("s")) {
@@ -114,8 +114,8 @@ private:
             return m.createReply(all);
         }
         if (m.member() == QLatin1String("Set"))
-            return error(m, "org.freedesktop.DBus.Error.PropertyReadOnly", args.value(1).toString());
-        return error(m, "org.freedesktop.DBus.Error.UnknownMethod", m.member() + QStringLiteral(" (") + m.signature() + QLatin1Char(')'));
+            return error(m, buserror::PropertyReadOnly, args.value(1).toString());
+        return error(m, buserror::UnknownMethod, m.member() + QStringLiteral(" (") + m.signature() + QLatin1Char(')'));
     }
 
     std::vector<std::pair<QString, Variant>> members_;
@@ -128,7 +128,7 @@ ClientValue::ClientValue(Connection& c, std::vector<std::pair<QString, Variant>>
     static std::atomic<quint64> counter{0};
     const QString path = QStringLiteral("/qv_client/value%1").arg(++counter);
     if (!bus_.registerVirtualObject(path, object_.get(), QDBusConnection::SingleNode))
-        throw ClientError(QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("cannot export the object at ") + path);
+        throw ClientError(QString(buserror::Failed), QStringLiteral("cannot export the object at ") + path);
     ref_ = ObjectRef{bus_.baseService(), path};
 }
 

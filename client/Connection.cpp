@@ -1,5 +1,6 @@
 #include "qv/Connection.h"
 
+#include "automation/BusNames.h"
 #include "automation/Wire.h"
 #include "qv/ClientError.h"
 
@@ -24,13 +25,13 @@ Connection::Connection(QDBusConnection bus) : bus_(std::move(bus)) { wire::regis
 ObjectHandle Connection::create(const QString& className)
 {
     if (!bus_.isConnected())
-        throw ClientError(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"), QStringLiteral("no session bus: ") + bus_.lastError().message());
+        throw ClientError(buserror::Disconnected, QStringLiteral("no session bus: ") + bus_.lastError().message());
     QString name = className;
-    if (name.startsWith(QLatin1String("qv_Runtime."), Qt::CaseInsensitive))
+    if (name.startsWith(busname::ProgIdPrefix, Qt::CaseInsensitive))
         name = name.mid(11);
-    QDBusMessage msg = QDBusMessage::createMethodCall(QLatin1String(kServiceName), QStringLiteral("/qv_Runtime"),
-                                                      QStringLiteral("qv_Runtime.Factory"), QStringLiteral("CreateObject"));
-    msg << QStringLiteral("qv_Runtime.") + name;
+    QDBusMessage msg = QDBusMessage::createMethodCall(busname::Service, busname::RootPath, busname::FactoryInterface,
+                                                      QStringLiteral("CreateObject"));
+    msg << busname::ProgIdPrefix + name;
     const QDBusMessage reply = callAndWait(bus_, msg);
     const QString path = reply.arguments().value(0).value<QDBusObjectPath>().path();
     // Later calls go to the process that made the object, by its unique name.

@@ -1,5 +1,6 @@
 #include "EventSink.h"
 
+#include "automation/BusNames.h"
 #include "automation/Introspection.h"
 #include "automation/Wire.h"
 #include "core/AutomationError.h"
@@ -20,7 +21,7 @@ bool EventSink::handleMessage(const QDBusMessage& message, const QDBusConnection
 {
     const iface::Slot* slot = iface::findSlot(events_, message.member(), iface::SlotKind::Method);
     if (message.interface() != events_.busName() || !slot) {
-        connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), message.member()));
+        connection.send(message.createErrorReply(buserror::UnknownMethod, message.member()));
         return true;
     }
     try {
@@ -37,7 +38,7 @@ bool EventSink::handleMessage(const QDBusMessage& message, const QDBusConnection
                 out << wire::toArgument(args[i], slot->params[i].type);
         connection.send(message.createReply(out));
     } catch (const AutomationError& e) {
-        connection.send(message.createErrorReply(QStringLiteral("qv_Runtime.Error.Automation"), e.busMessage()));
+        connection.send(message.createErrorReply(buserror::Automation, e.busMessage()));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "qv/ObjectHandle.h"
 
+#include "automation/BusNames.h"
 #include "EventSink.h"
 #include "automation/Wire.h"
 #include "qv/ClientError.h"
@@ -30,7 +31,7 @@ struct ObjectHandle::Data {
             bus.unregisterObject(sink.first);
         // Fire and forget: the server also releases everything of a client
         // that leaves the bus.
-        bus.send(QDBusMessage::createMethodCall(service, path, QStringLiteral("qv_Runtime.Object"), QStringLiteral("Release")));
+        bus.send(QDBusMessage::createMethodCall(service, path, busname::ObjectInterface, QStringLiteral("Release")));
     }
 };
 
@@ -60,9 +61,9 @@ Variant ObjectHandle::call(const QString& method, std::vector<Variant>& args) co
 {
     const iface::Slot* slot = iface::findSlot(*d_->itf, method, iface::SlotKind::Method);
     if (!slot)
-        throw ClientError(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), method);
+        throw ClientError(buserror::UnknownMethod, method);
     if (args.size() != slot->params.size())
-        throw ClientError(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+        throw ClientError(buserror::InvalidArgs,
                           QStringLiteral("%1 takes %2 arguments").arg(method).arg(slot->params.size()));
     QList<QVariant> in;
     for (std::size_t i = 0; i < args.size(); ++i)
@@ -82,8 +83,8 @@ Variant ObjectHandle::get(const QString& property) const
 {
     const iface::Slot* slot = iface::findSlot(*d_->itf, property, iface::SlotKind::PropertyGet);
     if (!slot)
-        throw ClientError(QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"), property);
-    const QDBusMessage reply = objectCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+        throw ClientError(buserror::UnknownProperty, property);
+    const QDBusMessage reply = objectCall(busname::Properties, QStringLiteral("Get"),
                                           {d_->itf->busName(), QLatin1String(slot->name)});
     return wire::fromArgument(reply.arguments().value(0).value<QDBusVariant>().variant(), slot->result);
 }
@@ -94,21 +95,21 @@ void ObjectHandle::set(const QString& property, const Variant& value) const
     if (!slot)
         slot = iface::findSlot(*d_->itf, property, iface::SlotKind::PropertyPutRef);
     if (!slot)
-        throw ClientError(QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"), property);
+        throw ClientError(buserror::UnknownProperty, property);
     const iface::ParamType t = slot->params.front().type;
     const Variant typed = t == iface::ParamType::Variant ? value : value.convertedTo(iface::varTypeOf(t));
-    objectCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+    objectCall(busname::Properties, QStringLiteral("Set"),
                {d_->itf->busName(), QLatin1String(slot->name), QVariant::fromValue(QDBusVariant(wire::toArgument(typed, t)))});
 }
 
 qint32 ObjectHandle::idOfName(const QString& name) const
 {
-    return objectCall(QStringLiteral("qv_Runtime.Dispatch"), QStringLiteral("GetIDsOfNames"), {name}).arguments().value(0).toInt();
+    return objectCall(busname::DispatchInterface, QStringLiteral("GetIDsOfNames"), {name}).arguments().value(0).toInt();
 }
 
 InvokeResult ObjectHandle::invoke(qint32 dispId, quint16 flags, const QList<Variant>& args) const
 {
-    const QDBusMessage reply = objectCall(QStringLiteral("qv_Runtime.Dispatch"), QStringLiteral("Invoke"),
+    const QDBusMessage reply = objectCall(busname::DispatchInterface, QStringLiteral("Invoke"),
                                           {QVariant::fromValue(dispId), QVariant::fromValue(flags), wire::variantListToArgument(args)});
     const QList<QVariant> out = reply.arguments();
     return {wire::variantFromArgument(out.value(0)), wire::variantListFromArgument(out.value(1))};
@@ -116,22 +117,22 @@ InvokeResult ObjectHandle::invoke(qint32 dispId, quint16 flags, const QList<Vari
 
 QString ObjectHandle::typeInfo() const
 {
-    return objectCall(QStringLiteral("qv_Runtime.Dispatch"), QStringLiteral("GetTypeInfo"), {}).arguments().value(0).toString();
+    return objectCall(busname::DispatchInterface, QStringLiteral("GetTypeInfo"), {}).arguments().value(0).toString();
 }
 
 quint32 ObjectHandle::advise(std::function<void(const QString&, std::vector<Variant>&)> handler) const
 {
     const iface::Interface* events = iface::findEventInterface(QLatin1String(d_->itf->className));
     if (!events)
-        throw ClientError(QStringLiteral("qv_Runtime.Error.Automation"), QStringLiteral("5: %1 raises no events").arg(QLatin1String(d_->itf->className)));
+        throw ClientError(buserror::Automation, QStringLiteral("5: %1 raises no events").arg(QLatin1String(d_->itf->className)));
     static quint32 sinkCounter = 0;
     const QString sinkPath = QStringLiteral("/qv_client/sink%1").arg(++sinkCounter);
     auto sink = std::make_unique<EventSink>(*events, std::move(handler));
     if (!d_->bus.registerVirtualObject(sinkPath, sink.get(), QDBusConnection::SingleNode))
-        throw ClientError(QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("cannot export the event sink"));
+        throw ClientError(buserror::Failed, QStringLiteral("cannot export the event sink"));
     try {
         const quint32 cookie =
-            objectCall(QStringLiteral("qv_Runtime.Object"), QStringLiteral("Advise"), {QVariant::fromValue(QDBusObjectPath(sinkPath))})
+            objectCall(busname::ObjectInterface, QStringLiteral("Advise"), {QVariant::fromValue(QDBusObjectPath(sinkPath))})
                 .arguments().value(0).toUInt();
         d_->sinks[cookie] = {sinkPath, std::move(sink)};
         return cookie;
@@ -143,13 +144,13 @@ quint32 ObjectHandle::advise(std::function<void(const QString&, std::vector<Vari
 
 void ObjectHandle::unadvise(quint32 cookie) const
 {
-    objectCall(QStringLiteral("qv_Runtime.Object"), QStringLiteral("Unadvise"), {QVariant::fromValue(cookie)});
+    objectCall(busname::ObjectInterface, QStringLiteral("Unadvise"), {QVariant::fromValue(cookie)});
     if (auto it = d_->sinks.find(cookie); it != d_->sinks.end()) {
         d_->bus.unregisterObject(it->second.first);
         d_->sinks.erase(it);
     }
 }
 
-void ObjectHandle::addRef() const { objectCall(QStringLiteral("qv_Runtime.Object"), QStringLiteral("AddRef"), {}); }
+void ObjectHandle::addRef() const { objectCall(busname::ObjectInterface, QStringLiteral("AddRef"), {}); }
 
 }  // namespace qv::client

@@ -13,6 +13,7 @@
 // The object is exported while it lives. The server reads it while the
 // client waits in its call; the client library serves it meanwhile.
 
+#include "automation/BusNames.h"
 #include "core/Variant.h"
 #include "qv/Connection.h"
 
@@ -30,7 +31,7 @@ class ClientValueObject;
 
 class ClientValue {
 public:
-    static constexpr const char* kInterface = "qv_Runtime.Client";
+    static constexpr QLatin1String kInterface = busname::ClientInterface;
 
     // Exports an object with these members (names as the server asks for
     // them; compared without regard to case). Throws ClientError when it

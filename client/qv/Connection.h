@@ -3,6 +3,7 @@
 // Calls block the caller but keep serving incoming calls (event sinks, the
 // client's own objects) while they wait, so a sender receives its own events.
 
+#include "automation/BusNames.h"
 #include "qv/ObjectHandle.h"
 
 #include <QDBusConnection>
@@ -13,7 +14,7 @@ namespace qv::client {
 
 class Connection {
 public:
-    static constexpr const char* kServiceName = "qv_Runtime.Server";
+    static constexpr QLatin1String kServiceName = busname::Service;
 
     explicit Connection(QDBusConnection bus = QDBusConnection::sessionBus());
 

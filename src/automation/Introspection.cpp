@@ -136,12 +136,43 @@ QString clientObjectInterfaceXml()
 
 QString objectNodeXml(const Interface& itf)
 {
+    QString x = interfaceXml(itf) + objectInterfaceXml() + dispatchInterfaceXml();
+    if (const Interface* ev = findEventInterface(QLatin1String(itf.className)))
+        x += QStringLiteral("  <!-- event interface, implemented by the client's sink objects -->\n") + interfaceXml(*ev);
+    return nodeXml(x);
+}
+
+QString standardInterfacesXml(bool withProperties)
+{
+    QString x = QStringLiteral(
+        "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+        "    <method name=\"Introspect\"><arg name=\"xml\" type=\"s\" direction=\"out\"/></method>\n"
+        "  </interface>\n"
+        "  <interface name=\"org.freedesktop.DBus.Peer\">\n"
+        "    <method name=\"Ping\"/>\n"
+        "    <method name=\"GetMachineId\"><arg name=\"machine_uuid\" type=\"s\" direction=\"out\"/></method>\n"
+        "  </interface>\n");
+    if (withProperties)
+        x += QStringLiteral(
+            "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
+            "    <method name=\"Get\"><arg name=\"interface\" type=\"s\" direction=\"in\"/><arg name=\"name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"value\" type=\"v\" direction=\"out\"/></method>\n"
+            "    <method name=\"Set\"><arg name=\"interface\" type=\"s\" direction=\"in\"/><arg name=\"name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"value\" type=\"v\" direction=\"in\"/></method>\n"
+            "    <method name=\"GetAll\"><arg name=\"interface\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"values\" type=\"a{sv}\" direction=\"out\"/></method>\n"
+            "  </interface>\n");
+    return x;
+}
+
+QString nodeXml(const QString& inner, const QStringList& children)
+{
     QString x = QStringLiteral(
         "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
         " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n");
-    x += interfaceXml(itf) + objectInterfaceXml() + dispatchInterfaceXml();
-    if (const Interface* ev = findEventInterface(QLatin1String(itf.className)))
-        x += QStringLiteral("  <!-- event interface, implemented by the client's sink objects -->\n") + interfaceXml(*ev);
+    x += inner;
+    for (const QString& c : children)
+        x += QStringLiteral("  <node name=\"%1\"/>\n").arg(c);
     return x + QStringLiteral("</node>\n");
 }
 

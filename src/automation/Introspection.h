@@ -4,6 +4,7 @@
 #include "automation/SlotTable.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qv::iface {
 
@@ -20,8 +21,16 @@ QString factoryInterfaceXml();
 QString clientObjectInterfaceXml();
 
 // A complete introspection document of one object of the class (all its
-// interfaces), as served by the object and installed for other programs.
+// interfaces), as installed for other programs.
 QString objectNodeXml(const Interface& itf);
+
+// The standard interfaces a served node answers: Introspectable and Peer
+// (Ping, GetMachineId), with Properties when the node has properties.
+QString standardInterfacesXml(bool withProperties);
+
+// An introspection document: the DOCTYPE, the interfaces in `inner`, then a
+// child node per name of `children`.
+QString nodeXml(const QString& inner, const QStringList& children = {});
 
 // GetTypeInfo: the full slot table as JSON (order as in the type
 // description, the slot position in the interface, hidden slots included).

@@ -1,8 +1,9 @@
 #include "config/FormPlacement.h"
 
+#include "config/ConfigLog.h"
+#include "core/IgnoreFailure.h"
 #include "core/InvariantNumber.h"
 
-#include <exception>
 #include <optional>
 
 namespace qv {
@@ -12,17 +13,6 @@ namespace {
 
 constexpr int kMargin = 500;
 const QString kMaximized = QStringLiteral("maximized");
-
-// Failure style: ignore and go on. A step that fails is skipped and the
-// routine carries on with the next one.
-template <typename Step>
-void ignoringErrors(Step step)
-{
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
 
 // Versions compare without regard to blanks and case.
 QString normalizedVersion(const QString& version)
@@ -89,7 +79,7 @@ QString placementGroup(const QString& exeName)
 void FormPos_Schreiben(Settings& settings, PlacementWindow& frm, const QString& sKey, const QString& exeName)
 {
     // Failure style: ignore and go on.
-    ignoringErrors([&] {
+    ignoreFailure(lcConfig, "writing the placement", [&] {
         const PlacementTag tag = splitPlacementTag(frm.placementTag());
         const WindowState state = frm.windowState();
         if (state == WindowState::Minimized)
@@ -112,7 +102,7 @@ void FormPos_Lesen(Settings& settings, PlacementWindow& frm, const QString& sKey
     // wrapped on its own and skipped when it does.
     const PlacementTag tag = splitPlacementTag(frm.placementTag());
     QString value;
-    ignoringErrors([&] {
+    ignoreFailure(lcConfig, "reading the placement", [&] {
         value = settings.Vestwin_Eintrag(placementGroup(exeName), placementKey(tag, sKey), Variant::string(QString()))
                     .toText();
     });
@@ -130,12 +120,12 @@ void FormPos_Lesen(Settings& settings, PlacementWindow& frm, const QString& sKey
             if (value.isEmpty())
                 break;
             const QString text = takeField(value);
-            ignoringErrors([&] { *field = integerField(text); });
+            ignoreFailure(lcConfig, "reading a placement field", [&] { *field = integerField(text); });
         }
         const QString storedVersion = normalizedVersion(takeField(value));
         if (storedVersion != normalizedVersion(tag.version))
             return;
-        ignoringErrors([&] {
+        ignoreFailure(lcConfig, "moving the window", [&] {
             if (!isReachable(p, frm))
                 return;
             if (isResizable(frm.borderStyle()))
@@ -144,8 +134,8 @@ void FormPos_Lesen(Settings& settings, PlacementWindow& frm, const QString& sKey
                 frm.move(p.left, p.top);
         });
     }
-    ignoringErrors([&] { frm.setWindowState(target); });
-    ignoringErrors([&] { frm.refresh(); });
+    ignoreFailure(lcConfig, "setting the window state", [&] { frm.setWindowState(target); });
+    ignoreFailure(lcConfig, "refreshing the window", [&] { frm.refresh(); });
 }
 
 }  // namespace qv

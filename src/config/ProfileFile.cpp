@@ -1,5 +1,6 @@
 #include "config/ProfileFile.h"
 
+#include "config/ConfigLog.h"
 #include "config/ProfileDocument.h"
 #include "config/ProfileEncoding.h"
 #include "config/ProfileLock.h"
@@ -151,18 +152,29 @@ bool fileIsWritable(const QString& target)
         && ::access(native.constData(), W_OK) == 0;
 }
 
+// A write that fails says why: the file, the step and the reason go to the
+// log (and so to the trace log when it is on). The caller only sees false.
+bool refused(const QString& path, const char* step, const QString& reason)
+{
+    qCWarning(lcConfig).noquote() << "settings write to" << path << "failed while" << step << "-" << reason;
+    return false;
+}
+
 // Temporary file in the same folder, renamed over the target by commit();
 // QSaveFile keeps the permissions of the file it replaces.
 bool replaceContents(const QString& target, const QByteArray& bytes)
 {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return refused(target, "creating the new file", file.errorString());
     if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return false;
+        return refused(target, "writing the new file", reason);
     }
-    return file.commit();
+    if (!file.commit())
+        return refused(target, "replacing the file", file.errorString());
+    return true;
 }
 
 // Applies the change to the file's current content. Runs under the lock.
@@ -171,15 +183,18 @@ bool applyLocked(const QString& target, const QString& group, const QString& key
 {
     const FileContent file = readWholeFile(target);
     if (file.error != 0)
-        return false;
+        return refused(target, "reading the file (it is never replaced unread)", qt_error_string(file.error));
     const DecodedText current = file.exists ? decodeProfileBytes(file.bytes) : DecodedText{};
     ProfileDocument document(current.text);
     if (!document.setValue(group, key, value, mode))
         return true;
     if (file.exists && !fileIsWritable(target))
-        return false;
+        return refused(target, "checking the file", QStringLiteral("the file is read-only"));
     const auto bytes = encodeProfileText(document.toText(), current.encoding, current.utf8Bom);
-    return bytes && replaceContents(target, *bytes);
+    if (!bytes)
+        return refused(target, "encoding the text",
+                       QStringLiteral("[%1] %2 holds a character the file's Windows-1252 encoding cannot store").arg(group, key));
+    return replaceContents(target, *bytes);
 }
 
 }  // namespace
@@ -205,14 +220,20 @@ ProfileReadResult readString(const QString& path, const QString& group, const QS
 bool writeString(const QString& path, const QString& group, const QString& key, const QString& value,
                  WriteMode mode)
 {
-    if (!isStorableGroup(group) || !isStorableKey(key) || hasLineBreak(value))
-        return false;
+    if (!isStorableGroup(group))
+        return refused(path, "checking the names", QStringLiteral("the group name is empty or holds a line break"));
+    if (!isStorableKey(key))
+        return refused(path, "checking the names",
+                       QStringLiteral("the key \"%1\" is empty, holds '=' or a line break, or starts with ';' or '['").arg(key));
+    if (hasLineBreak(value))
+        return refused(path, "checking the value", QStringLiteral("[%1] %2: the value holds a line break").arg(group, key));
     const QString target = writeTarget(path);
     if (!folderIsWritable(target))
-        return false;
+        return refused(target, "checking the folder",
+                       QStringLiteral("%1 is missing or may not be written").arg(QFileInfo(target).absolutePath()));
     ProfileLock lock(target);
     if (!lock.acquire(kLockTimeout))
-        return false;
+        return refused(target, "locking the file", lock.failureReason());
     return applyLocked(target, group, key, value, mode);
 }
 

@@ -42,8 +42,10 @@ bool ProfileLock::acquire(std::chrono::milliseconds timeout)
 {
     if (fd_ < 0)
         fd_ = openLockFile(lockPath_);
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        failureReason_ = QStringLiteral("cannot open the lock file %1: %2").arg(lockPath_, qt_error_string(errno));
         return false;
+    }
     // Writers hold the lock for one read and one small write, so a short
     // poll is enough; the bound keeps a stopped process from hanging the
     // server's only thread.
@@ -52,10 +54,14 @@ bool ProfileLock::acquire(std::chrono::milliseconds timeout)
     for (;;) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
             return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            failureReason_ = QStringLiteral("cannot lock %1: %2").arg(lockPath_, qt_error_string(errno));
             return false;
-        if (std::chrono::steady_clock::now() >= deadline)
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            failureReason_ = QStringLiteral("another process held %1 for %2 ms").arg(lockPath_).arg(timeout.count());
             return false;
+        }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }

@@ -22,12 +22,15 @@ public:
     // Waits up to timeout for the exclusive lock. Returns false when the lock
     // file cannot be opened or another holder keeps the lock that long.
     bool acquire(std::chrono::milliseconds timeout);
+    // Why the last acquire failed, for the log.
+    QString failureReason() const { return failureReason_; }
 
     static QString lockPathFor(const QString& settingsPath);
 
 private:
     QString lockPath_;
     int fd_ = -1;
+    QString failureReason_;
 };
 
 }  // namespace qv::profile

@@ -2,6 +2,8 @@
 
 #include "config/DevelopmentMode.h"
 #include "config/DirectoryLookup.h"
+#include "core/IgnoreFailure.h"
+#include "dialogs/DialogsLog.h"
 #include "config/Settings.h"
 #include "util/Funktionen32.h"
 #include "util/StrReplaceIn.h"
@@ -102,7 +104,7 @@ void modSkinOnly::SetSkinFramework(SkinEngine* oSkin, SkinWindowHandle vWindow, 
 {
     (void)bReserved;
     // Failure style: ignore and go on — any failure ends the routine here.
-    try {
+    ignoreFailure(lcDialogs, "skinning a window", [&] {
         const QString section = skinSectionOfProgramType(GetSkinProgramType());
         const QString white = QString::fromLatin1(kSkinDefaultStyle);
         if (readStyle(QString::fromLatin1(kSkinStyleKey), white) == QLatin1String(kSkinOffStyle))
@@ -136,23 +138,20 @@ void modSkinOnly::SetSkinFramework(SkinEngine* oSkin, SkinWindowHandle vWindow, 
             choice = chooseSkinStyle(styleName, section, office2010);
         }
         oSkin->loadSkin(programDir + choice.relativeFile, choice.section);
-    } catch (...) {
-        return;
-    }
+    });
 }
 
 void modSkinOnly::ReleaseSkinFramework(SkinEngine* oSkin, SkinWindowHandle vWindow)
 {
     // Failure style: ignore and go on.
-    try {
+    ignoreFailure(lcDialogs, "releasing a window's skin", [&] {
         const QString white = QString::fromLatin1(kSkinDefaultStyle);
         if (readStyle(QString::fromLatin1(kSkinStyleKey), white) == QLatin1String(kSkinOffStyle))
             return;
         if (!oSkin)
             return;
         oSkin->removeWindow(vWindow ? vWindow : oSkin->hostWindow());
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 // meters of all clients, in the order the meters were created. The error
 // service hides the visible ones while a message is open.
 
+#include "core/OneThread.h"
 #include "errors/ProgressWindows.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ public:
 
 private:
     std::vector<std::weak_ptr<errors::ProgressWindow>> entries_;
+    OneThread thread_;
 };
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 
 #include "core/MessageBox.h"
 #include "core/MessageBoxStyle.h"
+#include "core/IgnoreFailure.h"
+#include "meter/MeterLog.h"
 #include "meter/MeterRegistry.h"
 
 #include <cmath>
@@ -10,14 +12,13 @@ namespace qv {
 
 namespace {
 
-// Runs one step whose failure is ignored.
-template <class F>
-void ignoringFailure(F&& step)
+// A load or unload step of the window: skipped when the server gave none,
+// its failure ignored (the window is usable without it).
+template <class Step, class Target>
+void windowStep(const char* what, const Step& step, const Target& target)
 {
-    try {
-        step();
-    } catch (...) {
-    }
+    if (step)
+        ignoreFailure(lcMeter, what, [&] { step(target()); });
 }
 
 std::int32_t roundedHalfEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
@@ -55,12 +56,12 @@ ProgressMeter::ProgressMeter(std::unique_ptr<MeterWindow> window, MeterSettings 
 ProgressMeter::~ProgressMeter()
 {
     // The terminator ignores every failure.
-    ignoringFailure([&] {
+    ignoreFailure(lcMeter, "disarming the activation timer", [&] {
         if (window_->isLoaded())
             window_->setActivateTimerArmed(false);
     });
-    ignoringFailure([&] { unload(); });
-    ignoringFailure([&] {
+    ignoreFailure(lcMeter, "unloading the window", [&] { unload(); });
+    ignoreFailure(lcMeter, "leaving the registry", [&] {
         if (env_.registry)
             env_.registry->remove(registryEntry_.get());
     });
@@ -78,33 +79,22 @@ void ProgressMeter::load()
     window_->create();
     if (env_.windowLoaded)
         env_.windowLoaded();
-    // Each load step ignores its failure; the window is usable without it.
-    ignoringFailure([&] {
-        if (env_.translateWindow)
-            env_.translateWindow(window_->form());
-    });
-    ignoringFailure([&] {
-        if (env_.restorePlacement)
-            env_.restorePlacement(window_->placement());
-    });
-    ignoringFailure([&] {
-        if (env_.applySkin)
-            env_.applySkin(window_->skinEngine());
-    });
+    const auto form = [this]() -> auto& { return window_->form(); };
+    const auto placement = [this]() -> auto& { return window_->placement(); };
+    const auto skin = [this] { return window_->skinEngine(); };
+    windowStep("translating the window", env_.translateWindow, form);
+    windowStep("restoring the placement", env_.restorePlacement, placement);
+    windowStep("skinning the window", env_.applySkin, skin);
 }
 
 void ProgressMeter::unload()
 {
     if (!window_->isLoaded())
         return;
-    ignoringFailure([&] {
-        if (env_.savePlacement)
-            env_.savePlacement(window_->placement());
-    });
-    ignoringFailure([&] {
-        if (env_.releaseSkin)
-            env_.releaseSkin(window_->skinEngine());
-    });
+    const auto placement = [this]() -> auto& { return window_->placement(); };
+    const auto skin = [this] { return window_->skinEngine(); };
+    windowStep("saving the placement", env_.savePlacement, placement);
+    windowStep("releasing the skin", env_.releaseSkin, skin);
     window_->destroy();
     if (env_.windowUnloaded)
         env_.windowUnloaded();
@@ -149,12 +139,12 @@ bool ProgressMeter::AllgmeterStart(std::optional<std::int32_t> lParenthWnd, QStr
     if (sAviFile_.isEmpty())
         Animation(ANIMATION_COPY);
 
-    ignoringFailure([&] {
+    ignoreFailure(lcMeter, "setting the owner", [&] {
         if (lParenthWnd && *lParenthWnd > 0)
             w.setOwner(*lParenthWnd);
     });
     w.show();  // the one failure that reaches the client
-    ignoringFailure([&] {
+    ignoreFailure(lcMeter, "playing the clip", [&] {
         if (!sAviFile_.isEmpty())
             playClip();
         if (lParenthWnd && *lParenthWnd == 0)
@@ -249,7 +239,7 @@ void ProgressMeter::Animation(std::int32_t eAnimation)
         w.stopClip();
     }
     bool opened = false;
-    ignoringFailure([&] {
+    ignoreFailure(lcMeter, "opening the clip", [&] {
         if (w.openClip(sAviFile_)) {
             w.setAutoPlay(true);
             opened = true;
@@ -266,13 +256,13 @@ std::int32_t ProgressMeter::lAktwert() { return roundedHalfEven(win().bar().valu
 void ProgressMeter::setLAktwert(std::int32_t value)
 {
     MeterWindow& w = win();
-    ignoringFailure([&] {
+    ignoreFailure(lcMeter, "moving the bar", [&] {
         if (!w.setBarValue(value))
             w.setBarValue(kMaxBarBound);
     });
     w.setActivateTimerArmed(true);
     // A cancel press stopped the clip; a new value starts it again.
-    ignoringFailure([&] {
+    ignoreFailure(lcMeter, "restarting the clip", [&] {
         if (w.stripVisible() && bAbbruch_ && w.openClip(sAviFile_))
             w.setAutoPlay(true);
     });
@@ -330,7 +320,7 @@ void ProgressMeter::onCancelPressed()
     }
     if (alive.expired() || !window_->isLoaded())
         return;
-    ignoringFailure([&] {
+    ignoreFailure(lcMeter, "stopping the clip", [&] {
         if (window_->stripVisible())
             window_->setAutoPlay(false);
     });

@@ -16,6 +16,7 @@ void PostObject::PostSend(PostMessage& msg, bool bPostReceiveOff) { bus_.send(*t
 
 std::int32_t PostBus::add(PostObject* obj)
 {
+    thread_.check(Q_FUNC_INFO);
     if (instanceCounter_ == std::numeric_limits<std::int32_t>::max())
         throw AutomationError::overflow(QStringLiteral("too many post objects"));
     const std::int32_t nr = ++instanceCounter_;
@@ -23,7 +24,11 @@ std::int32_t PostBus::add(PostObject* obj)
     return nr;
 }
 
-void PostBus::remove(std::int32_t nr) { registry_.erase(nr); }
+void PostBus::remove(std::int32_t nr)
+{
+    thread_.check(Q_FUNC_INFO);
+    registry_.erase(nr);
+}
 
 QStringList PostBus::keys() const
 {
@@ -35,6 +40,7 @@ QStringList PostBus::keys() const
 
 std::int32_t PostBus::GetNewObjectID()
 {
+    thread_.check(Q_FUNC_INFO);
     if (objectIdCounter_ == std::numeric_limits<std::int32_t>::max())
         throw AutomationError::overflow(QStringLiteral("GetNewObjectID has handed out every ID"));
     return ++objectIdCounter_;
@@ -42,6 +48,7 @@ std::int32_t PostBus::GetNewObjectID()
 
 void PostBus::send(PostObject& sender, PostMessage& msg, bool bPostReceiveOff)
 {
+    thread_.check(Q_FUNC_INFO);
     const std::int32_t senderNr = sender.lPostNr();
     const bool senderWasOff = sender.PostReceiveOff;
     if (bPostReceiveOff)

@@ -2,6 +2,7 @@
 // The post bus: every post object of every client in one registry, in order
 // of creation, and the synchronous delivery of a message to all of them.
 
+#include "core/OneThread.h"
 #include "core/PostMessage.h"
 
 #include <QString>
@@ -67,6 +68,7 @@ private:
     std::map<std::int32_t, PostObject*> registry_;
     std::int32_t instanceCounter_ = 0;
     std::int32_t objectIdCounter_;
+    OneThread thread_;
 };
 
 }  // namespace qv

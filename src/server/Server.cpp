@@ -26,6 +26,7 @@
 #include "server/MeterWiring.h"
 #include "server/ServerLifetime.h"
 #include "trace/ProgDebug.h"
+#include "trace/TraceMessages.h"
 #include "translation/FormTranslation.h"
 #include "translation/LanguageDatabase.h"
 #include "translation/TextTranslation.h"
@@ -114,6 +115,7 @@ Server::Server() : parts_(std::make_unique<Parts>())
     Parts& p = *parts_;
     wireErrorMessages(p.errorEnvironment, p.meters, p.texts);
     trace::useSettingsForTrace(&p.settings);
+    trace::forwardWarningsToTrace(&trace::processTrace());
     registerPublicClasses(p.objects);
 }
 

@@ -3,6 +3,7 @@
 #include "automation/server/AutomationObject.h"
 #include "automation/server/EventRaiser.h"
 #include "automation/server/Services.h"
+#include "core/AutomationError.h"
 #include "meter/ProgressMeter.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ std::optional<std::int32_t> windowHandleOf(const Variant& v)
 {
     try {
         return v.toLong();
-    } catch (...) {
+    } catch (const AutomationError&) {
         return std::nullopt;
     }
 }

@@ -18,8 +18,6 @@ struct Services;
 class BusEndpoint : public QDBusVirtualObject {
     Q_OBJECT
 public:
-    static constexpr const char* kRootPath = "/qv_Runtime";
-
     BusEndpoint(QDBusConnection connection, ObjectTable& objects, Services& services, QObject* parent = nullptr);
 
     // Registers the object tree; false when the path is taken.
@@ -35,6 +33,7 @@ private:
     QDBusMessage referenceCall(AutomationObject& obj, const QDBusMessage& msg);
     QDBusMessage introspectReply(const QDBusMessage& msg) const;
     void watchClient(const QString& client);
+    QStringList classNames() const;
 
     QDBusConnection connection_;
     ObjectTable& objects_;

@@ -1,5 +1,7 @@
 #include "automation/server/ClassDef.h"
 
+#include "automation/Introspection.h"
+
 #include <stdexcept>
 
 namespace qv {
@@ -12,7 +14,11 @@ Variant CallContext::argOr(std::size_t i, const Variant& fallback) const
 }
 
 ClassDef::ClassDef(const iface::Interface& itf, Factory factory)
-    : itf_(itf), events_(iface::findEventInterface(QLatin1String(itf.className))), factory_(std::move(factory))
+    : itf_(itf),
+      events_(iface::findEventInterface(QLatin1String(itf.className))),
+      factory_(std::move(factory)),
+      interfacesXml_(iface::interfaceXml(itf) + iface::objectInterfaceXml() + iface::dispatchInterfaceXml()),
+      introspectionXml_(iface::nodeXml(interfacesXml_ + iface::standardInterfacesXml(true)))
 {
 }
 

@@ -52,6 +52,10 @@ public:
     const iface::Interface* events() const { return events_; }
     QString className() const { return QLatin1String(itf_.className); }
     std::unique_ptr<ServedObject> create(AutomationObject& self, Services& s) const { return factory_(self, s); }
+    // The interfaces of an object of this class, and the whole document
+    // Introspect answers for one; both made once.
+    const QString& interfacesXml() const { return interfacesXml_; }
+    const QString& introspectionXml() const { return introspectionXml_; }
 
     // Binds a handler to the slot(s) of that name and kind (a hidden twin of a
     // slot is bound with it). Throws std::logic_error for a name the table
@@ -78,6 +82,8 @@ private:
     Factory factory_;
     std::map<const iface::Slot*, Handler> handlers_;
     QSet<QString> notInGetAll_;
+    QString interfacesXml_;
+    QString introspectionXml_;
 };
 
 }  // namespace qv

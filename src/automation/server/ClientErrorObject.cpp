@@ -1,5 +1,6 @@
 #include "automation/server/ClientErrorObject.h"
 
+#include "automation/BusNames.h"
 #include "automation/server/NestedCall.h"
 
 #include "automation/Wire.h"
@@ -9,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+#include <algorithm>
 #include <limits>
 
 namespace qv {
@@ -29,29 +31,23 @@ QString where(const ObjectRef& object, const QString& member)
     return QStringLiteral("%1 of %2 %3").arg(member, object.service, object.path);
 }
 
-bool isOneOf(const QString& name, std::initializer_list<const char*> names)
+bool isOneOf(const QString& name, std::initializer_list<QLatin1String> names)
 {
-    for (const char* n : names)
-        if (name == QLatin1String(n))
-            return true;
-    return false;
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 AutomationError failureOf(const QDBusMessage& reply, const ObjectRef& object, const QString& member)
 {
     const QString name = reply.errorName();
     const QString detail = QStringLiteral(" (%1: %2)").arg(name, cut(reply.errorMessage(), kMaxClientMessage));
-    if (isOneOf(name, {"org.freedesktop.DBus.Error.UnknownProperty", "org.freedesktop.DBus.Error.UnknownInterface",
-                       "org.freedesktop.DBus.Error.UnknownMethod", "org.freedesktop.DBus.Error.PropertyReadOnly"}))
+    if (isOneOf(name, {buserror::UnknownProperty, buserror::UnknownInterface, buserror::UnknownMethod, buserror::PropertyReadOnly}))
         return AutomationError(vberr::NotSupportedMember,
                                QStringLiteral("Object doesn't support this property or method: ") + where(object, member) + detail);
-    if (isOneOf(name, {"org.freedesktop.DBus.Error.UnknownObject", "org.freedesktop.DBus.Error.ServiceUnknown",
-                       "org.freedesktop.DBus.Error.NameHasNoOwner", "org.freedesktop.DBus.Error.Disconnected",
-                       "org.freedesktop.DBus.Error.NoReply", "org.freedesktop.DBus.Error.Timeout",
-                       "org.freedesktop.DBus.Error.TimedOut", "org.freedesktop.DBus.Error.NoServer"}))
+    if (buserror::peerIsGone(name)
+        || isOneOf(name, {buserror::UnknownObject, buserror::Timeout, buserror::TimedOut, buserror::NoServer}))
         return AutomationError(kServerUnavailable,
                                QStringLiteral("The remote server machine does not exist or is unavailable: ") + where(object, member) + detail);
-    if (name == QLatin1String("qv_Runtime.Error.Automation")) {
+    if (name == buserror::Automation) {
         // The client's member raised a run-time error: "<number>: <description>".
         const QString message = cut(reply.errorMessage(), kMaxClientMessage);
         const qsizetype colon = message.indexOf(QLatin1Char(':'));
@@ -115,9 +111,8 @@ Variant ClientObjectReader::read(const ObjectRef& object, const QString& member)
     if (object.isNothing() || object.service.isEmpty())
         throw AutomationError(kObjectVariableNotSet,
                               QStringLiteral("Object variable or With block variable not set: reading %1").arg(member));
-    QDBusMessage call = QDBusMessage::createMethodCall(object.service, object.path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
-    call << QLatin1String(kInterface) << member;
+    QDBusMessage call = QDBusMessage::createMethodCall(object.service, object.path, busname::Properties, QStringLiteral("Get"));
+    call << QString(busname::ClientInterface) << member;
     const QDBusMessage reply = callInNestedLoop(bus_, call, timeoutMs_);
     if (reply.type() == QDBusMessage::ErrorMessage)
         throw failureOf(reply, object, member);

@@ -34,7 +34,6 @@ namespace qv {
 
 class ClientObjectReader {
 public:
-    static constexpr const char* kInterface = "qv_Runtime.Client";
     static constexpr int kDefaultTimeoutMs = 25000;
     // Texts longer than this are cut: no message shows more, and a client
     // must not make the server hold (or lay out) a text of any size.

@@ -1,31 +1,20 @@
 #include "automation/server/EventRaiser.h"
 
-#include "automation/server/NestedCall.h"
-
+#include "automation/BusNames.h"
+#include "automation/server/BusLog.h"
 #include "automation/server/AutomationObject.h"
+#include "automation/server/NestedCall.h"
 #include "automation/server/ObjectTable.h"
 #include "automation/Wire.h"
 #include "core/AutomationError.h"
 
-#include <QDBusPendingReply>
-#include <QLoggingCategory>
-
 #include <limits>
-
-Q_LOGGING_CATEGORY(lcEvents, "qv.events")
 
 namespace qv {
 
 namespace {
 
-bool clientHasLeft(const QDBusMessage& reply)
-{
-    const QString e = reply.errorName();
-    return e == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
-        || e == QLatin1String("org.freedesktop.DBus.Error.NoReply")
-        || e == QLatin1String("org.freedesktop.DBus.Error.Disconnected")
-        || e == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
-}
+bool clientHasLeft(const QDBusMessage& reply) { return buserror::peerIsGone(reply.errorName()); }
 
 }  // namespace
 

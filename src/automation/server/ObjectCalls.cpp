@@ -1,5 +1,6 @@
 #include "automation/server/ObjectCalls.h"
 
+#include "automation/server/Replies.h"
 #include "automation/Introspection.h"
 #include "automation/server/AutomationObject.h"
 #include "automation/server/Dispatch.h"
@@ -11,11 +12,6 @@
 namespace qv::calls {
 
 namespace {
-
-QDBusMessage invalidArgs(const QDBusMessage& msg, const QString& text)
-{
-    return msg.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), text);
-}
 
 QString expectedSignature(const iface::Slot& slot)
 {
@@ -64,11 +60,10 @@ QDBusMessage typedMethod(AutomationObject& obj, const QDBusMessage& msg, Service
     const iface::Interface& itf = obj.classDef().interface();
     const iface::Slot* slot = iface::findSlot(itf, msg.member(), iface::SlotKind::Method);
     if (!slot || msg.member() != QLatin1String(slot->name))
-        return msg.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-                                    QStringLiteral("%1 has no method %2").arg(itf.busName(), msg.member()));
+        return reply::unknownMethod(msg, QStringLiteral("%1 has no method %2").arg(itf.busName(), msg.member()));
     const QString expected = expectedSignature(*slot);
     if (msg.signature() != expected)
-        return invalidArgs(msg, QStringLiteral("%1 takes (%2), got (%3)").arg(msg.member(), expected, msg.signature()));
+        return reply::invalidArgs(msg, QStringLiteral("%1 takes (%2), got (%3)").arg(msg.member(), expected, msg.signature()));
 
     std::vector<Variant> args;
     const QList<QVariant> in = msg.arguments();
@@ -99,8 +94,8 @@ QDBusMessage dispatch(AutomationObject& obj, const QDBusMessage& msg, Services& 
         return msg.createReply({QVariant::fromValue(wire::encode(result)), wire::variantListToArgument(outArgs)});
     }
     if (m == QLatin1String("GetIDsOfNames") || m == QLatin1String("GetTypeInfo") || m == QLatin1String("Invoke"))
-        return invalidArgs(msg, QStringLiteral("wrong signature (%1) for %2").arg(msg.signature(), m));
-    return msg.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), QStringLiteral("qv_Runtime.Dispatch has no method ") + m);
+        return reply::invalidArgs(msg, QStringLiteral("wrong signature (%1) for %2").arg(msg.signature(), m));
+    return reply::unknownMethod(msg, QStringLiteral("qv_Runtime.Dispatch has no method ") + m);
 }
 
 QDBusMessage properties(AutomationObject& obj, const QDBusMessage& msg, Services& s)
@@ -109,8 +104,7 @@ QDBusMessage properties(AutomationObject& obj, const QDBusMessage& msg, Services
     const QList<QVariant> in = msg.arguments();
     const QString m = msg.member();
     auto unknownProperty = [&](const QString& name) {
-        return msg.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"),
-                                    QStringLiteral("%1 has no such property: %2").arg(itf.busName(), name));
+        return reply::unknownProperty(msg, QStringLiteral("%1 has no such property: %2").arg(itf.busName(), name));
     };
 
     if (m == QLatin1String("Get") && msg.signature() == QLatin1String("ss")) {
@@ -129,8 +123,7 @@ QDBusMessage properties(AutomationObject& obj, const QDBusMessage& msg, Services
         const iface::Slot* slot = propertySlot(itf, in[1].toString(), true);
         if (!slot) {
             if (propertySlot(itf, in[1].toString(), false))
-                return msg.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"),
-                                            QStringLiteral("%1 is read-only").arg(in[1].toString()));
+                return reply::propertyReadOnly(msg, in[1].toString());
             return unknownProperty(in[1].toString());
         }
         const QVariant value = in[2].value<QDBusVariant>().variant();
@@ -156,7 +149,7 @@ QDBusMessage properties(AutomationObject& obj, const QDBusMessage& msg, Services
         }
         return msg.createReply(QVariant::fromValue(all));
     }
-    return invalidArgs(msg, QStringLiteral("unknown Properties call %1(%2)").arg(m, msg.signature()));
+    return reply::invalidArgs(msg, QStringLiteral("unknown Properties call %1(%2)").arg(m, msg.signature()));
 }
 
 }  // namespace qv::calls

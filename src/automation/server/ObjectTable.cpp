@@ -1,4 +1,5 @@
 #include "automation/server/ObjectTable.h"
+#include "automation/BusNames.h"
 
 #include <algorithm>
 
@@ -18,9 +19,8 @@ void ObjectTable::addClass(ClassDef def) { classes_.push_back(std::make_unique<C
 const ClassDef* ObjectTable::findClass(const QString& progIdOrName) const
 {
     QString name = progIdOrName.trimmed();
-    static const QString prefix = QStringLiteral("qv_Runtime.");
-    if (name.startsWith(prefix, Qt::CaseInsensitive))
-        name = name.mid(prefix.size());
+    if (name.startsWith(busname::ProgIdPrefix, Qt::CaseInsensitive))
+        name = name.mid(busname::ProgIdPrefix.size());
     else if (name.contains(QLatin1Char('.')))
         return nullptr;
     for (const auto& c : classes_)
@@ -31,8 +31,9 @@ const ClassDef* ObjectTable::findClass(const QString& progIdOrName) const
 
 AutomationObject& ObjectTable::create(const ClassDef& def, const QString& client)
 {
+    thread_.check(Q_FUNC_INFO);
     const int n = ++nextNumber_[def.className()];
-    const QString path = QStringLiteral("/qv_Runtime/%1/%2").arg(def.className()).arg(n);
+    const QString path = QStringLiteral("%1/%2/%3").arg(busname::RootPath, def.className()).arg(n);
     auto obj = std::make_unique<AutomationObject>(def, path);
     obj->addRef(client);
     AutomationObject& ref = *obj;
@@ -68,16 +69,22 @@ QStringList ObjectTable::pathsOf(const ClassDef& def) const
     return out;
 }
 
-void ObjectTable::addRef(AutomationObject& obj, const QString& client) { obj.addRef(client); }
+void ObjectTable::addRef(AutomationObject& obj, const QString& client)
+{
+    thread_.check(Q_FUNC_INFO);
+    obj.addRef(client);
+}
 
 void ObjectTable::release(AutomationObject& obj, const QString& client)
 {
+    thread_.check(Q_FUNC_INFO);
     obj.release(client);
     destroyIfUnheld(obj);
 }
 
 void ObjectTable::clientGone(const QString& client)
 {
+    thread_.check(Q_FUNC_INFO);
     knownClients_.remove(client);
     // Collect first: destroying an object runs its terminator, which must not
     // see the table half-iterated.
@@ -102,6 +109,7 @@ void ObjectTable::endCall(AutomationObject& obj)
 
 void ObjectTable::destroyIfUnheld(AutomationObject& obj)
 {
+    thread_.check(Q_FUNC_INFO);
     if (obj.totalRefs() > 0)
         return;
     if (obj.callsInProgress > 0) {

@@ -5,6 +5,7 @@
 
 #include "automation/server/AutomationObject.h"
 #include "automation/server/ClassDef.h"
+#include "core/OneThread.h"
 
 #include <QHash>
 #include <QObject>
@@ -59,6 +60,7 @@ private:
     std::vector<QString> creationOrder_;
     QHash<QString, int> nextNumber_;
     QSet<QString> knownClients_;
+    OneThread thread_;
 };
 
 // Keeps an object alive across a call into it, even when its last reference

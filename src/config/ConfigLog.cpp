@@ -1,0 +1,5 @@
+#include "config/ConfigLog.h"
+
+namespace qv {
+Q_LOGGING_CATEGORY(lcConfig, "qv.config", QtInfoMsg)
+}

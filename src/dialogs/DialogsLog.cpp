@@ -1,0 +1,5 @@
+#include "dialogs/DialogsLog.h"
+
+namespace qv {
+Q_LOGGING_CATEGORY(lcDialogs, "qv.dialogs", QtInfoMsg)
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The logging category of the dialogs and the skin ("qv.dialogs"). Warnings also reach the trace log
+// when it is on (trace/TraceMessages.h); debug lines (ignored failures) are
+// off unless switched on, e.g. QT_LOGGING_RULES="qv.dialogs.debug=true".
+
+#include <QLoggingCategory>
+
+namespace qv {
+Q_DECLARE_LOGGING_CATEGORY(lcDialogs)
+}

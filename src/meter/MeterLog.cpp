@@ -1,0 +1,5 @@
+#include "meter/MeterLog.h"
+
+namespace qv {
+Q_LOGGING_CATEGORY(lcMeter, "qv.meter", QtInfoMsg)
+}
