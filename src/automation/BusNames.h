@@ -30,6 +30,9 @@ namespace qv::buserror {
 // A run-time error of the call: message "<number>: <description>".
 inline constexpr QLatin1String Automation{"qv_Runtime.Error.Automation"};
 inline constexpr QLatin1String ClassNotRegistered{"qv_Runtime.Error.ClassNotRegistered"};
+// Inside the server only: a call to a client whose answer nobody waits for
+// any more (the client that asked for it has left).
+inline constexpr QLatin1String CallAbandoned{"qv_Runtime.Error.CallAbandoned"};
 
 inline constexpr QLatin1String Failed{"org.freedesktop.DBus.Error.Failed"};
 inline constexpr QLatin1String AccessDenied{"org.freedesktop.DBus.Error.AccessDenied"};

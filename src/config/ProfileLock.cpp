@@ -1,5 +1,7 @@
 #include "config/ProfileLock.h"
 
+#include "core/Tasks.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -47,8 +49,8 @@ bool ProfileLock::acquire(std::chrono::milliseconds timeout)
         return false;
     }
     // Writers hold the lock for one read and one small write, so a short
-    // poll is enough; the bound keeps a stopped process from hanging the
-    // server's only thread.
+    // poll is enough; the bound keeps a stopped process from holding a
+    // write (and its caller) for ever.
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
@@ -62,7 +64,11 @@ bool ProfileLock::acquire(std::chrono::milliseconds timeout)
             failureReason_ = QStringLiteral("another process held %1 for %2 ms").arg(lockPath_).arg(timeout.count());
             return false;
         }
-        std::this_thread::sleep_for(pause);
+        // Inside a task this lets the event loop serve everyone else.
+        if (!tasks::sleepFor(pause)) {
+            failureReason_ = QStringLiteral("the call waiting for %1 was abandoned (its client left)").arg(lockPath_);
+            return false;
+        }
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
 }

@@ -19,8 +19,10 @@ public:
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
 
-    // Waits up to timeout for the exclusive lock. Returns false when the lock
-    // file cannot be opened or another holder keeps the lock that long.
+    // Waits up to timeout for the exclusive lock; inside a task the event
+    // loop goes on meanwhile (tasks::sleepFor). Returns false when the lock
+    // file cannot be opened, another holder keeps the lock that long, or the
+    // waiting task is cancelled.
     bool acquire(std::chrono::milliseconds timeout);
     // Why the last acquire failed, for the log.
     QString failureReason() const { return failureReason_; }

@@ -1,7 +1,7 @@
 #pragma once
 // The platform message box: a modal window with a text, a title and the
 // button set, icon and default button of a message-box style. While it is
-// open other clients' calls are served (nested event loop).
+// open other clients' calls are served (the calling task waits).
 
 #include <QString>
 

@@ -2,6 +2,9 @@
 // The platform's message-box constants, used unchanged on the automation
 // boundary (styles and results are plain integers there).
 
+#include <array>
+#include <cstddef>
+
 namespace qv::mb {
 
 // Button sets (style & 0x0F)
@@ -38,5 +41,33 @@ constexpr int ResultRetry = 4;
 constexpr int ResultIgnore = 5;
 constexpr int ResultYes = 6;
 constexpr int ResultNo = 7;
+
+// The results of the buttons of a set, in the order the default-button
+// bits count them.
+constexpr std::array<int, 3> resultsOf(int set)
+{
+    switch (set) {
+    case OkCancel: return {ResultOk, ResultCancel, 0};
+    case AbortRetryIgnore: return {ResultAbort, ResultRetry, ResultIgnore};
+    case YesNoCancel: return {ResultYes, ResultNo, ResultCancel};
+    case YesNo: return {ResultYes, ResultNo, 0};
+    case RetryCancel: return {ResultRetry, ResultCancel, 0};
+    default: return {ResultOk, 0, 0};
+    }
+}
+
+// The answer of a box nobody can see (no display, nobody waiting for it
+// any more): its default button, unless that is Retry, which would repeat
+// the failing step without end; then Cancel, or Abort where the set has no
+// Cancel.
+constexpr int unattendedAnswer(int style)
+{
+    const std::array<int, 3> results = resultsOf(style & ButtonMask);
+    const int index = (style & DefaultMask) / DefaultButton2;
+    const int chosen = index < 3 && results[std::size_t(index)] != 0 ? results[std::size_t(index)] : results[0];
+    if (chosen != ResultRetry)
+        return chosen;
+    return (style & ButtonMask) == AbortRetryIgnore ? ResultAbort : ResultCancel;
+}
 
 }  // namespace qv::mb

@@ -2,6 +2,7 @@
 
 #include "core/MessageBox.h"
 #include "core/MessageBoxStyle.h"
+#include "core/Tasks.h"
 #include "core/IgnoreFailure.h"
 #include "meter/MeterLog.h"
 #include "meter/MeterRegistry.h"
@@ -49,7 +50,18 @@ ProgressMeter::ProgressMeter(std::unique_ptr<MeterWindow> window, MeterSettings 
     registryEntry_ = std::make_shared<RegistryEntry>(*this);
     if (env_.registry)
         iMeterIndex_ = env_.registry->add(registryEntry_);
-    window_->setEvents({[this] { onCancelPressed(); }, [this] { onCancelFocused(); }, [this] { unload(); }});
+    // A press raises Abbruch and an unload saves the placement: both may wait
+    // (for the client's handler, for the settings lock), so each runs as a
+    // task of its own, which does nothing once the meter is gone.
+    const auto asTask = [alive = std::weak_ptr<int>(alive_)](std::function<void()> step) {
+        return [alive, step = std::move(step)] {
+            tasks::spawn(QString(), [alive, step] {
+                if (!alive.expired())
+                    step();
+            });
+        };
+    };
+    window_->setEvents({asTask([this] { onCancelPressed(); }), [this] { onCancelFocused(); }, asTask([this] { unload(); })});
     load();
 }
 
@@ -311,7 +323,7 @@ void ProgressMeter::onCancelPressed()
 {
     bAbbruch_ = true;
     window_->setActivateTimerArmed(false);
-    // The client's handler runs in a nested event loop: other calls are
+    // The client's handler is waited for in this task: other calls are
     // served meanwhile, and the client may even release this meter.
     const std::weak_ptr<int> alive = alive_;
     if (raiseAbbruch_) {

@@ -54,9 +54,9 @@ void PostBus::send(PostObject& sender, PostMessage& msg, bool bPostReceiveOff)
     if (bPostReceiveOff)
         sender.PostReceiveOff = true;
 
-    // Receivers run nested event loops, so objects may come and go during the
-    // send: walk by number, always taking the next live object after the last
-    // one visited, instead of holding an iterator.
+    // Other calls run while a receiver is waited for, so objects may come and
+    // go during the send: walk by number, always taking the next live object
+    // after the last one visited, instead of holding an iterator.
     std::int32_t last = 0;
     for (auto it = registry_.upper_bound(last); it != registry_.end(); it = registry_.upper_bound(last)) {
         last = it->first;

@@ -6,12 +6,15 @@
 #include "automation/server/EventRaiser.h"
 #include "automation/server/ObjectTable.h"
 #include "automation/server/Services.h"
+#include "automation/BusNames.h"
 #include "automation/Wire.h"
 #include "config/Settings.h"
 #include "config/StartUp.h"
+#include "core/Tasks.h"
 #include "core/ProcessState.h"
 #include "db/DatabaseConstants.h"
 #include "dialogs/SkinOnly.h"
+#include "dialogs/UnattendedMessageBox.h"
 #include "errors/EmwErrorReporter.h"
 #include "errors/ErrorMessageService.h"
 #include "meter/MeterRegistry.h"
@@ -33,6 +36,7 @@
 #include "util/Funktionen32.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
@@ -41,8 +45,16 @@
 namespace qv {
 
 namespace {
-const QString kServiceName = QStringLiteral("qv_Runtime.Server");
+
 constexpr int kStartupGraceMs = 30000;
+
+std::unique_ptr<MessageBox> makeMessageBox()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return std::make_unique<UnattendedMessageBox>();
+    return std::make_unique<platform::QtMessageBox>();
+}
+
 }  // namespace
 
 // Every part of the server, in the order they depend on each other. This is
@@ -51,7 +63,9 @@ constexpr int kStartupGraceMs = 30000;
 struct Server::Parts {
     QDBusConnection bus = QDBusConnection::sessionBus();
     ProcessState& state = processState();
-    platform::QtMessageBox messageBox;
+    // Without a display nobody can answer a box: its message goes to the log.
+    std::unique_ptr<MessageBox> ownMessageBox = makeMessageBox();
+    MessageBox& messageBox = *ownMessageBox;
     platform::QtHourglass hourglass;
     platform::QtWindowOwner windowOwner;
     LinuxFileProbe fileProbe;
@@ -92,6 +106,7 @@ struct Server::Parts {
     EventRaiser events{bus, objects};
     ClientObjectReader clientObjects{bus};
     BusEndpoint endpoint{bus, objects, services};
+    std::unique_ptr<ServerLifetime> lifetime;
 };
 
 namespace {
@@ -128,21 +143,38 @@ int Server::run()
         std::fprintf(stderr, "qv_Runtime: no session bus: %s\n", qPrintable(p.bus.lastError().message()));
         return 1;
     }
-    runStartUp(p.settings, p.state);
+    // The start-up reads the settings, which may have to ask the user (an
+    // unreadable file): it is a task like every call, and the bus name is
+    // taken when it is done.
+    int startResult = -1;
+    tasks::spawn(QString(), [this, &startResult] {
+        startResult = start();
+        if (startResult != 0)
+            QCoreApplication::exit(startResult);
+    });
+    int result = startResult > 0 ? startResult : QCoreApplication::exec();
+    tasks::cancelAllAndFinish();
+    return startResult > 0 ? startResult : result;
+}
 
+int Server::start()
+{
+    Parts& p = *parts_;
+    runStartUp(p.settings, p.state);
     if (!p.endpoint.registerOnBus()) {
         std::fprintf(stderr, "qv_Runtime: cannot register the object tree on the bus\n");
         return 1;
     }
-    const auto owner = p.bus.interface()->registerService(kServiceName, QDBusConnectionInterface::DontQueueService,
+    const auto owner = p.bus.interface()->registerService(busname::Service, QDBusConnectionInterface::DontQueueService,
                                                           QDBusConnectionInterface::DontAllowReplacement);
     if (owner.value() != QDBusConnectionInterface::ServiceRegistered) {
-        std::fprintf(stderr, "qv_Runtime: the bus name %s is taken: another server runs in this session\n", qPrintable(kServiceName));
+        std::fprintf(stderr, "qv_Runtime: the bus name %s is taken: another server runs in this session\n",
+                     qPrintable(QString(busname::Service)));
         return 1;
     }
-    ServerLifetime lifetime(p.bus, kServiceName, p.objects, p.windows, kStartupGraceMs);
-    QObject::connect(&lifetime, &ServerLifetime::finished, qApp, &QCoreApplication::quit);
-    return QCoreApplication::exec();
+    p.lifetime = std::make_unique<ServerLifetime>(p.bus, busname::Service, p.objects, p.windows, kStartupGraceMs);
+    QObject::connect(p.lifetime.get(), &ServerLifetime::finished, qApp, &QCoreApplication::quit);
+    return 0;
 }
 
 }  // namespace qv

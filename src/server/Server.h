@@ -15,6 +15,9 @@ public:
     int run();
 
 private:
+    // Runs the start-up routine and takes the bus name; 0 or the exit code.
+    int start();
+
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

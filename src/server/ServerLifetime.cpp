@@ -16,6 +16,13 @@ ServerLifetime::ServerLifetime(QDBusConnection connection, QString serviceName, 
     connect(&objects_, &ObjectTable::countChanged, this, [this](int) { scheduleCheck(); });
     connect(&windows_, &LoadedWindows::changed, this, [this](int) { scheduleCheck(); });
     QTimer::singleShot(startupGraceMs, this, &ServerLifetime::endIfIdle);
+    // Without its bus the server can serve nobody, windows or not.
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, [this] {
+        if (!connection_.isConnected())
+            emit finished();
+    });
+    watch->start(kConnectionCheckMs);
 }
 
 bool ServerLifetime::isIdle() const { return objects_.count() == 0 && windows_.count() == 0; }

@@ -1,7 +1,9 @@
 #pragma once
 // Ends the process when no client holds an object and no window of the
 // server is loaded. Before it ends it gives up the bus name, so a client that
-// asks just then starts a new server instead of talking to a dying one.
+// asks just then starts a new server instead of talking to a dying one. It
+// also ends it when the connection to the bus is lost (the session ended,
+// the bus daemon died), whatever is loaded.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -22,6 +24,9 @@ public:
                    int startupGraceMs, QObject* parent = nullptr);
 
     bool isIdle() const;
+
+    // How often the bus connection is looked at.
+    static constexpr int kConnectionCheckMs = 250;
 
 signals:
     void finished();

@@ -1,11 +1,12 @@
 // The real message box on Qt's offscreen platform: buttons of each set, the
 // default button, Escape and the close button, icon and on-top flags. Each
-// case acts on the open box as a user would (keys, close, click) from inside
-// the box's own event loop.
+// case shows the box from a task, as the server does, and acts on the open
+// box as a user would (keys, close, click) while the event loop runs.
 
 #include "platform/qt/QtMessageBox.h"
 
 #include "core/MessageBoxStyle.h"
+#include "core/Tasks.h"
 
 #include <QAbstractButton>
 #include "QtApp.h"
@@ -47,7 +48,22 @@ protected:
             if (guard && guard->isVisible())
                 guard->buttons().first()->click();
         });
-        return QtMessageBox().show(text, QStringLiteral("Titel"), style);
+        return showInTask(text, style);
+    }
+
+    // Shows the box from a task and runs the event loop until it is answered.
+    static int showInTask(const QString& text, int style, const QString& owner = QStringLiteral("client"))
+    {
+        int result = -1;
+        bool done = false;
+        tasks::spawn(owner, [&] {
+            result = QtMessageBox().show(text, QStringLiteral("Titel"), style);
+            done = true;
+        });
+        for (int i = 0; i < 1000 && !done; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(done) << "the box was never answered";
+        return result;
     }
 
     static void press(QMessageBox& box, int key)
@@ -145,6 +161,22 @@ TEST_F(QtMessageBoxTest, TextTitleIconAndForegroundFlags)
             }
         });
     }
+}
+
+// Catches a box that stays open for a client that has left (nobody can use
+// its answer) and a box that opens where nobody could wait for it.
+TEST_F(QtMessageBoxTest, ABoxNobodyWaitsForClosesWithItsUnattendedAnswer)
+{
+    QTimer::singleShot(0, [] {
+        ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+        tasks::cancelOwnedBy(QStringLiteral("leaving"));
+    });
+    EXPECT_EQ(showInTask("Lesen fehlgeschlagen", mb::RetryCancel, QStringLiteral("leaving")), mb::ResultCancel);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box is gone";
+
+    EXPECT_EQ(QtMessageBox().show("ohne Aufgabe", "Titel", mb::YesNo | mb::DefaultButton2), mb::ResultNo);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "outside a task no box opens";
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ including file may use (DESIGN.md, section 3):
   tools/<tool>/              core, logic, adapters, the wire library, the
                              client library and its own folder
 
+No file in src/ may run an event loop of its own (QEventLoop) or a window's
+exec(): a call that waits is a task that is suspended and answered later.
+
 Prints one line per broken rule ("file:line: reason") and exits 1 when there
 is any; exits 0 on a clean tree.
 """
@@ -83,6 +86,18 @@ def qtcore_headers(include_dirs):
 
 
 FOREIGN_SYSTEM = re.compile(r"^(sqlite3\.h|sqlcipher/|libxml/|X11/|xcb/|systemd/)")
+NESTED_LOOPS = [
+    (re.compile(r"\bQEventLoop\b"), "runs an event loop of its own (suspend the task instead)"),
+    (re.compile(r"(?:->|\.)exec\s*\("), "runs exec() of a window or loop (show it and go on when it is finished)"),
+]
+
+
+def check_nested_loops(path, lines, problems):
+    for n, line in enumerate(lines, 1):
+        code = line.split("//", 1)[0]
+        for pattern, reason in NESTED_LOOPS:
+            if pattern.search(code):
+                problems.append(f"{path}:{n}: {reason}")
 
 
 def check_src_file(path, rel, qtcore, problems):
@@ -91,6 +106,7 @@ def check_src_file(path, rel, qtcore, problems):
     modules = qt_modules_allowed(layer)
     with open(path, encoding="utf-8", errors="replace") as f:
         lines = f.readlines()
+    check_nested_loops(path, lines, problems)
     for n, line in enumerate(lines, 1):
         m = INCLUDE.match(line)
         if not m:
@@ -162,7 +178,7 @@ def main():
             check_outside_file(path, top, rel.split("/")[0], problems)
     for p in problems:
         print(p)
-    print(f"{len(problems)} include(s) break the layers" if problems else "layers: every include goes one way")
+    print(f"{len(problems)} line(s) break the layers" if problems else "layers: every include goes one way and nothing runs a loop of its own")
     return 1 if problems else 0
 
 

@@ -41,6 +41,12 @@ CASES = [
     ("client/Connection.cpp", '#include "core/PostMessage.h"', False),
     ("tools/qvctl/main.cpp", '#include "server/Server.h"', True),
     ("tools/langdb/Commands.cpp", '#include "platform/sqlcipher/SqlCipherEngine.h"', False),
+    # waiting is a suspended task, never a loop of its own
+    ("src/platform/qt/QtMessageBox.cpp", "    box->exec();", True),
+    ("src/automation/server/ClientCall.cpp", "    QEventLoop loop;", True),
+    ("src/errors/ErrorMessageService.cpp", "    dialog.exec();  // why not", True),
+    ("src/server/Server.cpp", "    return QCoreApplication::exec();", False),
+    ("src/platform/qt/QtMessageBox.cpp", "    // no exec() here, the task waits", False),
 ]
 
 

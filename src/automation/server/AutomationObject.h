@@ -45,7 +45,7 @@ public:
     std::vector<EventSink> sinks() const { return sinks_; }
 
     // A call in progress keeps the object alive: the last release during a
-    // nested event loop only marks it, and the table destroys it afterwards.
+    // waiting task only marks it, and the table destroys it afterwards.
     int callsInProgress = 0;
     bool releasedWhileBusy = false;
 

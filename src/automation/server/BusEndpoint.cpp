@@ -8,6 +8,7 @@
 #include "automation/server/ObjectTable.h"
 #include "automation/server/Replies.h"
 #include "core/AutomationError.h"
+#include "core/Tasks.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
@@ -45,7 +46,7 @@ BusEndpoint::BusEndpoint(QDBusConnection connection, ObjectTable& objects, Servi
     watcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& client) {
         watcher_->removeWatchedService(client);
-        objects_.clientGone(client);
+        forgetClient(client);
     });
     connect(&objects_, &ObjectTable::clientAppeared, this, &BusEndpoint::watchClient);
 }
@@ -61,8 +62,16 @@ void BusEndpoint::watchClient(const QString& client)
     // A client that left before the watch was set would never be noticed.
     if (!connection_.interface()->isServiceRegistered(client).value()) {
         watcher_->removeWatchedService(client);
-        objects_.clientGone(client);
+        forgetClient(client);
     }
+}
+
+void BusEndpoint::forgetClient(const QString& client)
+{
+    // Its waiting calls end now and answer nobody; releasing its objects runs
+    // their terminators, which may wait themselves (a placement to save).
+    tasks::cancelOwnedBy(client);
+    tasks::spawn(QString(), [this, client] { objects_.clientGone(client); });
 }
 
 QString BusEndpoint::introspect(const QString& path) const
@@ -76,24 +85,45 @@ bool BusEndpoint::handleMessage(const QDBusMessage& message, const QDBusConnecti
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
-    QDBusMessage answer;
+    const QString client = message.service();
+    if (tasks::countOwnedBy(client) >= kMaxWaitingCallsPerClient) {
+        if (message.isReplyRequired())
+            connection.send(reply::automationError(message, tooManyWaitingCalls()));
+        return true;
+    }
+    // Every call is a task of its client: it is answered when it is done,
+    // also when it had to wait, and never when its client left meanwhile.
+    tasks::spawn(client, [this, message, connection] {
+        const QDBusMessage answer = answerOf(message);
+        if (message.isReplyRequired() && !tasks::isCancelled())
+            QDBusConnection(connection).send(answer);
+    });
+    return true;
+}
+
+AutomationError BusEndpoint::tooManyWaitingCalls()
+{
+    return AutomationError(vberr::OutOfStackSpace,
+                           QStringLiteral("Out of stack space: %1 calls of this client are waiting already (for event "
+                                          "handlers, message boxes or the settings lock); try again when they are answered")
+                               .arg(kMaxWaitingCallsPerClient));
+}
+
+QDBusMessage BusEndpoint::answerOf(const QDBusMessage& message)
+{
     try {
-        answer = route(message);
+        return route(message);
     } catch (const AutomationError& e) {
-        answer = reply::automationError(message, e);
+        return reply::automationError(message, e);
     } catch (const std::bad_alloc&) {
         qCCritical(lcBus) << "out of memory in" << message.path() << message.member();
-        answer = reply::internalFailure(message);
+        return reply::internalFailure(message);
     } catch (const std::exception& e) {
         // The text is the server's own business: it goes to the log, the
         // client learns that the call failed inside the server.
         qCCritical(lcBus) << "internal error in" << message.path() << message.interface() << message.member() << e.what();
-        answer = reply::internalFailure(message);
+        return reply::internalFailure(message);
     }
-    if (!message.isReplyRequired())
-        return true;
-    connection.send(answer);
-    return true;
 }
 
 QDBusMessage BusEndpoint::route(const QDBusMessage& msg)

@@ -1,8 +1,7 @@
 #include "automation/server/ClientErrorObject.h"
 
 #include "automation/BusNames.h"
-#include "automation/server/NestedCall.h"
-
+#include "automation/server/ClientCall.h"
 #include "automation/Wire.h"
 #include "core/AutomationError.h"
 
@@ -44,7 +43,8 @@ AutomationError failureOf(const QDBusMessage& reply, const ObjectRef& object, co
         return AutomationError(vberr::NotSupportedMember,
                                QStringLiteral("Object doesn't support this property or method: ") + where(object, member) + detail);
     if (buserror::peerIsGone(name)
-        || isOneOf(name, {buserror::UnknownObject, buserror::Timeout, buserror::TimedOut, buserror::NoServer}))
+        || isOneOf(name, {buserror::UnknownObject, buserror::Timeout, buserror::TimedOut, buserror::NoServer,
+                          buserror::CallAbandoned}))
         return AutomationError(kServerUnavailable,
                                QStringLiteral("The remote server machine does not exist or is unavailable: ") + where(object, member) + detail);
     if (name == buserror::Automation) {
@@ -113,7 +113,7 @@ Variant ClientObjectReader::read(const ObjectRef& object, const QString& member)
                               QStringLiteral("Object variable or With block variable not set: reading %1").arg(member));
     QDBusMessage call = QDBusMessage::createMethodCall(object.service, object.path, busname::Properties, QStringLiteral("Get"));
     call << QString(busname::ClientInterface) << member;
-    const QDBusMessage reply = callInNestedLoop(bus_, call, timeoutMs_);
+    const QDBusMessage reply = callClient(bus_, call, timeoutMs_);
     if (reply.type() == QDBusMessage::ErrorMessage)
         throw failureOf(reply, object, member);
     const QList<QVariant> out = reply.arguments();

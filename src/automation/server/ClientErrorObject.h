@@ -6,8 +6,8 @@
 // org.freedesktop.DBus.Properties.Get to that object.
 //
 // While we read, the client usually sits in its own call to us; its library
-// keeps serving incoming calls as it waits. So the read waits in a nested
-// event loop as an event does (other clients are served meanwhile), but
+// keeps serving incoming calls as it waits. So the read suspends the task
+// of the call as an event does (other clients are served meanwhile), but
 // unlike an event it has a bound: a property read is not a user dialog.
 //
 // The object lives in another process, so everything that comes back is

@@ -3,7 +3,7 @@
 #include "automation/BusNames.h"
 #include "automation/server/BusLog.h"
 #include "automation/server/AutomationObject.h"
-#include "automation/server/NestedCall.h"
+#include "automation/server/ClientCall.h"
 #include "automation/server/ObjectTable.h"
 #include "automation/Wire.h"
 #include "core/AutomationError.h"
@@ -36,7 +36,9 @@ void EventRaiser::raise(AutomationObject& obj, const char* eventName, std::vecto
         call.setArguments(wireArgs);
 
         // No bound: a handler may show its own windows and wait for the user.
-        const QDBusMessage reply = callInNestedLoop(connection_, call, std::numeric_limits<int>::max());
+        const QDBusMessage reply = callClient(connection_, call, std::numeric_limits<int>::max());
+        if (reply.errorName() == buserror::CallAbandoned)
+            return;  // the client whose call raised the event has left
         if (reply.type() == QDBusMessage::ErrorMessage) {
             if (clientHasLeft(reply)) {
                 obj.dropSink(sink.cookie);

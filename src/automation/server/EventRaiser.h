@@ -1,8 +1,10 @@
 #pragma once
 // Raises an event of an object: one method call to each advised sink, in
 // advise order, waiting for the reply without a timeout while other clients'
-// calls are served (nested event loop). By-reference fields come back in the
-// reply and are seen by the next sink and by the caller.
+// calls are served (the raising task is suspended). By-reference fields come
+// back in the reply and are seen by the next sink and by the caller. When
+// the client whose call raised the event leaves, the remaining sinks are
+// not called.
 
 #include "automation/SlotTable.h"
 #include "core/Variant.h"

@@ -43,7 +43,8 @@ public:
     int count() const { return static_cast<int>(objects_.size()); }
 
     // Brackets a call into an object so that a release during the call (from
-    // a nested event loop) does not destroy it under the running handler.
+    // another task while this one waits) does not destroy it under the
+    // running handler.
     void beginCall(AutomationObject& obj) { ++obj.callsInProgress; }
     void endCall(AutomationObject& obj);
 
@@ -64,7 +65,7 @@ private:
 };
 
 // Keeps an object alive across a call into it, even when its last reference
-// goes during a nested event loop. A null table makes it a no-op.
+// goes while the call waits. A null table makes it a no-op.
 class ObjectCallGuard {
 public:
     ObjectCallGuard(ObjectTable* table, AutomationObject& obj) : table_(table), obj_(obj)

@@ -1,6 +1,7 @@
 #include "platform/qt/QtMessageBox.h"
 
 #include "core/MessageBoxStyle.h"
+#include "core/Tasks.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -101,11 +102,8 @@ void setUpForeground(QMessageBox& box, int style)
 {
     if ((style & (mb::SystemModal | mb::SetForeground)) == 0)
         return;
-    // QMessageBox::setWindowModality resets the window flags: modality first.
-    if (style & mb::SystemModal)
-        box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    // Once the box is shown (exec() has started), bring it to the front.
+    // Once the box is shown, bring it to the front.
     QTimer::singleShot(0, &box, [&box] {
         box.raise();
         box.activateWindow();
@@ -124,17 +122,31 @@ int QtMessageBox::show(const QString& text, const QString& title, int style)
     box->setWindowTitle(title);
     box->setIcon(iconOf(style));
     setUpButtons(*box, style);
+    // Modal like the boxes it stands for: the server's other windows take no
+    // input while it is open, but the server goes on serving its clients.
+    box->setWindowModality(Qt::ApplicationModal);
     setUpForeground(*box, style);
     if (!closable) {
         // Without CustomizeWindowHint Qt puts the close button back.
         box->setWindowFlags((box->windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint
                             | Qt::WindowTitleHint);
     }
-    box->exec();  // nested event loop: other clients are served meanwhile
-    QAbstractButton* clicked = box->clickedButton();
-    if (!clicked)
-        return resultOf(escapeButtonOf(set).value_or(buttonsOf(set).first()));
-    return resultOf(box->standardButton(clicked));
+    // The calling task waits for the answer; the event loop goes on.
+    std::optional<int> result;
+    const bool answered = tasks::suspend([&](const tasks::Resume& resume) {
+        QObject::connect(box.get(), &QDialog::finished, box.get(), [&, resume] {
+            resume([&] {
+                QAbstractButton* clicked = box->clickedButton();
+                result = clicked ? resultOf(box->standardButton(clicked))
+                                 : resultOf(escapeButtonOf(set).value_or(buttonsOf(set).first()));
+            });
+        });
+        box->show();
+    });
+    // Cancelled (its caller left) or outside a task: nobody will answer it.
+    if (!answered || !result)
+        return mb::unattendedAnswer(style);
+    return *result;
 }
 
 }  // namespace qv::platform

@@ -1,7 +1,10 @@
 #pragma once
 // The platform message box on Qt Widgets (QMessageBox). Needs a
-// QApplication. show() runs a nested event loop: other clients' calls are
-// served while the box is open, and process-wide state may change meanwhile.
+// QApplication. show() suspends the calling task until the box is answered:
+// other clients' calls are served while it is open, and process-wide state
+// may change meanwhile. A box whose task is cancelled (its client left) is
+// closed and answered as mb::unattendedAnswer says; outside a task no box
+// is shown at all and that is the answer too.
 
 #include "core/MessageBox.h"
 

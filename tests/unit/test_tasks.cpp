@@ -1,0 +1,175 @@
+// Tasks on fibers: the waits of many calls never nest, each call goes on
+// when its own wait is over, a client that leaves takes its waits with it,
+// and nothing of a task is left behind. Each case names the fault it would
+// catch.
+
+#include "core/Tasks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace qv::test {
+namespace {
+
+class TasksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QCoreApplication::instance())
+            app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    }
+    void TearDown() override { tasks::cancelAllAndFinish(); }
+
+    // Runs the event loop until done() holds (or 10 s passed).
+    static bool runUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+
+private:
+    int argc_ = 1;
+    char name_[8] = "tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QCoreApplication> app_;
+};
+
+// Catches waits that sit on one stack: the short wait must not be held
+// until the long one ends.
+TEST_F(TasksTest, EachTaskGoesOnWhenItsOwnWaitIsOver)
+{
+    QStringList order;
+    tasks::spawn("a", [&] {
+        tasks::sleepFor(std::chrono::milliseconds(200));
+        order << "long";
+    });
+    tasks::spawn("b", [&] {
+        tasks::sleepFor(std::chrono::milliseconds(10));
+        order << "short";
+    });
+    EXPECT_EQ(tasks::count(), 2) << "both wait; neither holds up the test";
+    ASSERT_TRUE(runUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (QStringList{"short", "long"}));
+    EXPECT_EQ(tasks::count(), 0);
+}
+
+// Catches a stack that grows with the number of waiting calls (the crash of
+// nested event loops) and answers that reach the wrong task.
+TEST_F(TasksTest, ThousandsOfWaitingTasksAreResumedInAnyOrder)
+{
+    constexpr int kTasks = 3000;
+    std::vector<tasks::Resume> waits;
+    std::vector<int*> targets;
+    std::vector<int> answers(kTasks, -1);
+    for (int i = 0; i < kTasks; ++i) {
+        tasks::spawn("client", [&, i] {
+            int answer = -1;
+            EXPECT_TRUE(tasks::suspend([&](const tasks::Resume& r) {
+                waits.push_back(r);
+                targets.push_back(&answer);
+            }));
+            answers[std::size_t(i)] = answer;
+        });
+    }
+    ASSERT_EQ(int(waits.size()), kTasks);
+    for (int i = kTasks - 1; i >= 0; --i)
+        waits[std::size_t(i)]([&, i] { *targets[std::size_t(i)] = i; });
+    ASSERT_TRUE(runUntil([] { return tasks::count() == 0; }));
+    for (int i = 0; i < kTasks; ++i)
+        ASSERT_EQ(answers[std::size_t(i)], i);
+}
+
+// Catches an answer that reaches the task after it went on (it would read
+// the old value) or that is delivered twice.
+TEST_F(TasksTest, DeliverWritesIntoTheWaitingTaskBeforeItGoesOn)
+{
+    tasks::Resume resume(nullptr);
+    int* slot = nullptr;
+    int seen = 0;
+    tasks::spawn("c", [&] {
+        int value = 0;
+        EXPECT_TRUE(tasks::suspend([&](const tasks::Resume& r) {
+            resume = r;
+            slot = &value;
+        }));
+        seen = value;
+    });
+    EXPECT_TRUE(resume.pending());
+    EXPECT_TRUE(resume([&] { *slot = 42; }));
+    EXPECT_FALSE(resume.pending());
+    EXPECT_FALSE(resume([&] { ADD_FAILURE() << "a second answer is not delivered"; }));
+    ASSERT_TRUE(runUntil([] { return tasks::count() == 0; }));
+    EXPECT_EQ(seen, 42);
+}
+
+// Catches a cancelled task that goes on waiting (a client that left keeps
+// the server busy) or that gets a late answer into freed variables.
+TEST_F(TasksTest, CancellingAnOwnerEndsItsWaitsNowAndLater)
+{
+    tasks::Resume first(nullptr);
+    bool firstResult = true, secondResult = true;
+    bool otherDone = false;
+    tasks::spawn("leaving", [&] {
+        firstResult = tasks::suspend([&](const tasks::Resume& r) { first = r; });
+        secondResult = tasks::suspend([&](const tasks::Resume&) { ADD_FAILURE() << "a cancelled task arms no wait"; });
+        EXPECT_TRUE(tasks::isCancelled());
+    });
+    tasks::spawn("staying", [&] {
+        tasks::sleepFor(std::chrono::milliseconds(20));
+        otherDone = true;
+    });
+    EXPECT_EQ(tasks::countOwnedBy("leaving"), 1);
+    tasks::cancelOwnedBy("leaving");
+    EXPECT_FALSE(first([] { ADD_FAILURE() << "nothing is delivered to a cancelled task"; }));
+    ASSERT_TRUE(runUntil([&] { return tasks::countOwnedBy("leaving") == 0; }));
+    EXPECT_FALSE(firstResult);
+    EXPECT_FALSE(secondResult);
+    ASSERT_TRUE(runUntil([&] { return otherDone; })) << "the other client's task is not touched";
+}
+
+TEST_F(TasksTest, AnAnswerThatIsThereAtOnceDoesNotSuspend)
+{
+    bool done = false;
+    tasks::spawn("c", [&] {
+        EXPECT_TRUE(tasks::suspend([](const tasks::Resume& r) { r(); }));
+        done = true;
+    });
+    EXPECT_TRUE(done) << "finished within spawn, without the event loop";
+    EXPECT_EQ(tasks::count(), 0);
+}
+
+// Catches a task started on top of another task's frames.
+TEST_F(TasksTest, ATaskStartedFromATaskRunsAfterIt)
+{
+    QStringList order;
+    tasks::spawn("", [&] {
+        tasks::spawn("", [&] { order << "inner"; });
+        order << "outer";
+    });
+    ASSERT_TRUE(runUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (QStringList{"outer", "inner"}));
+}
+
+TEST_F(TasksTest, AFailingTaskEndsAloneAndOutsideATaskNothingWaits)
+{
+    tasks::spawn("c", [] { throw std::runtime_error("handler failed"); });
+    EXPECT_EQ(tasks::count(), 0);
+    EXPECT_FALSE(tasks::inTask());
+    bool armed = false;
+    EXPECT_FALSE(tasks::suspend([&](const tasks::Resume&) { armed = true; }));
+    EXPECT_FALSE(armed);
+    EXPECT_TRUE(tasks::sleepFor(std::chrono::milliseconds(1)));
+}
+
+}  // namespace
+}  // namespace qv::test
