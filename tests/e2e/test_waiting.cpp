@@ -1,0 +1,358 @@
+// Calls that wait, with real processes on a private bus: a receiver that
+// never answers, a slow one, one that dies, a settings lock held by another
+// process, a box nobody can see, a bus that goes away. Every call is answered
+// as soon as its own wait is over, other clients are served meanwhile, and
+// the server neither crashes nor grows while callers pile up.
+
+#include "BusFixture.h"
+
+#include "automation/BusNames.h"
+#include "automation/PostFields.h"
+#include "automation/SlotTable.h"
+#include "automation/Wire.h"
+#include "qv/ClientError.h"
+#include "qv/Proxies.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <limits>
+#include <optional>
+
+using namespace qv;
+
+namespace {
+
+constexpr int kMaxWaitingCalls = 64;       // the server's cap per client
+constexpr int kPostReceiveMessageId = 7;  // lMessageID among the fields
+constexpr int kPostReceiveSendback = 13;  // bSendback
+
+// A post receiver written against the bus directly: it answers PostReceive
+// after `delayMs` (never when negative), setting bSendback for the message
+// with `sendbackId`, so a test controls exactly how long a send waits.
+class ScriptedReceiver : public QDBusVirtualObject {
+public:
+    ScriptedReceiver(int delayMs, qint32 sendbackId = -1) : delayMs_(delayMs), sendbackId_(sendbackId) {}
+
+    bool handleMessage(const QDBusMessage& call, const QDBusConnection& connection) override
+    {
+        ++received;
+        if (delayMs_ < 0)
+            return true;  // keeps the call open for ever
+        QTimer::singleShot(delayMs_, [call, connection, id = sendbackId_] {
+            QList<QVariant> fields = call.arguments();
+            if (fields.value(kPostReceiveMessageId).toInt() == id)
+                fields[kPostReceiveSendback] = true;
+            QDBusConnection(connection).send(call.createReply(fields));
+        });
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    int received = 0;
+
+private:
+    int delayMs_;
+    qint32 sendbackId_;
+};
+
+// A qv_Post object of `conn` whose PostReceive goes to `receiver`.
+client::ObjectHandle adviseReceiver(client::Connection& conn, ScriptedReceiver& receiver)
+{
+    client::ObjectHandle post = conn.create(QStringLiteral("qv_Post"));
+    EXPECT_TRUE(conn.bus().registerVirtualObject(QStringLiteral("/receiver"), &receiver, QDBusConnection::SingleNode));
+    QDBusMessage advise = QDBusMessage::createMethodCall(post.service(), post.path(), busname::ObjectInterface,
+                                                         QStringLiteral("Advise"));
+    advise << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/receiver")));
+    client::callAndWait(conn.bus(), advise);
+    return post;
+}
+
+// A client process with one scripted receiver, which the test can take off
+// the bus as if the process had died.
+struct ReceiverClient {
+    ReceiverClient(client::Connection c, int delayMs, qint32 sendbackId = -1)
+        : conn(std::move(c)), receiver(delayMs, sendbackId), post(adviseReceiver(*conn, receiver))
+    {
+    }
+    void die()
+    {
+        post = {};
+        conn->bus().unregisterObject(QStringLiteral("/receiver"));
+        const QString name = conn->bus().name();
+        conn.reset();
+        QDBusConnection::disconnectFromBus(name);
+    }
+
+    std::optional<client::Connection> conn;
+    ScriptedReceiver receiver;
+    client::ObjectHandle post;
+};
+
+// PostSend of `post` with message id `id`, as a raw call that is not waited for.
+QDBusPendingCall sendAsync(client::Connection& conn, const client::ObjectHandle& post, qint32 id)
+{
+    const iface::Interface& itf = *iface::findClassInterface(QStringLiteral("qv_Post"));
+    const iface::Slot& slot = *iface::findSlot(itf, QStringLiteral("PostSend"), iface::SlotKind::Method);
+    PostMessage msg;
+    msg.lMessageID = id;
+    std::vector<Variant> args = postMessageToArgs(msg);
+    args.push_back(Variant::boolean(false));
+    QList<QVariant> wireArgs;
+    for (std::size_t i = 0; i < args.size(); ++i)
+        wireArgs << wire::toArgument(args[i], slot.params[i].type);
+    QDBusMessage call = QDBusMessage::createMethodCall(post.service(), post.path(), itf.busName(), QStringLiteral("PostSend"));
+    call.setArguments(wireArgs);
+    return conn.bus().asyncCall(call, std::numeric_limits<int>::max());
+}
+
+qint64 residentKilobytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+}  // namespace
+
+class WaitingTest : public BusFixture {};
+
+// Catches the stack overflow of nested waits (3 000 waiting sends ended the
+// server), a missing cap, and memory that stays taken after the storm.
+TEST_F(WaitingTest, ThousandsOfSendsBehindAReceiverThatNeverAnswersAreCappedAndLeaveNothingBehind)
+{
+    ReceiverClient receiverClient(client(), -1);
+    ScriptedReceiver& never = receiverClient.receiver;
+    auto sender = client();
+    const client::ObjectHandle senderPost = sender.create(QStringLiteral("qv_Post"));
+    const qint64 pid = serverPid();
+    ASSERT_GT(pid, 0);
+    // One send waiting first, so what a waiting call needs at all is counted
+    // in the baseline.
+    QList<QDBusPendingCall> sends{sendAsync(sender, senderPost, 0)};
+    ASSERT_TRUE(waitUntil([&] { return never.received == 1; }));
+    const qint64 before = residentKilobytes(pid);
+
+    constexpr int kSends = 3000;
+    for (int i = 1; i < kSends; ++i)
+        sends << sendAsync(sender, senderPost, i);
+    int refused = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            refused = 0;
+            for (const QDBusPendingCall& s : sends)
+                refused += s.isFinished() ? 1 : 0;
+            return refused == kSends - kMaxWaitingCalls;
+        },
+        60000))
+        << refused << " of the sends beyond the cap were answered";
+    for (const QDBusPendingCall& s : sends) {
+        if (!s.isFinished())
+            continue;
+        ASSERT_TRUE(s.isError());
+        EXPECT_EQ(s.error().name(), QString(buserror::Automation));
+        EXPECT_TRUE(s.error().message().startsWith(QLatin1String("28: "))) << qPrintable(s.error().message());
+    }
+
+    // Everybody else is still served at once.
+    auto other = client();
+    client::User user(other);
+    user.setSUserName(QStringLiteral("Kurt"));
+    EXPECT_EQ(user.sUserName(), QStringLiteral("Kurt"));
+
+    // The receiver goes: its sink counts as answered and every waiting send
+    // is done.
+    const qint64 during = residentKilobytes(pid);
+    receiverClient.die();
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QDBusPendingCall& s : sends)
+            if (!s.isFinished())
+                return false;
+        return true;
+    }));
+    int delivered = 0;
+    for (const QDBusPendingCall& s : sends)
+        delivered += s.isError() ? 0 : 1;
+    EXPECT_EQ(delivered, kMaxWaitingCalls);
+    const qint64 after = residentKilobytes(pid);
+    EXPECT_LT(during - before, 8 * 1024) << "refused calls cost nothing that stays";
+    EXPECT_LT(after - before, 8 * 1024) << "kB resident: " << before << " before, " << after << " after";
+    RecordProperty("residentKilobytesBefore", int(before));
+    RecordProperty("residentKilobytesDuring", int(during));
+    RecordProperty("residentKilobytesAfter", int(after));
+}
+
+// Catches one call held hostage by a later one: A's send waits 2 s for a slow
+// receiver, X's send (started later) waits for ever; A must not wait for X.
+TEST_F(WaitingTest, ACallIsAnsweredWhenItsOwnWaitIsOverWhateverLaterCallsWaitFor)
+{
+    auto slowConn = client();
+    ScriptedReceiver slow(2000, /*sendbackId=*/1);  // ends A's delivery there
+    const client::ObjectHandle slowPost = adviseReceiver(slowConn, slow);
+    auto neverConn = client();
+    ScriptedReceiver never(-1);
+    const client::ObjectHandle neverPost = adviseReceiver(neverConn, never);
+
+    auto a = client();
+    auto x = client();
+    const client::ObjectHandle aPost = a.create(QStringLiteral("qv_Post"));
+    const client::ObjectHandle xPost = x.create(QStringLiteral("qv_Post"));
+    QElapsedTimer clock;
+    clock.start();
+    QDBusPendingCall aSend = sendAsync(a, aPost, 1);
+    ASSERT_TRUE(waitUntil([&] { return slow.received == 1; }));
+    QDBusPendingCall xSend = sendAsync(x, xPost, 2);
+    ASSERT_TRUE(waitUntil([&] { return aSend.isFinished(); }, 5000)) << "A is held by X's wait";
+    EXPECT_FALSE(aSend.isError()) << qPrintable(aSend.error().message());
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_FALSE(xSend.isFinished()) << "X still waits for its receiver";
+    ASSERT_TRUE(waitUntil([&] { return never.received == 1; })) << "X's send went on past the slow receiver";
+}
+
+// Catches a send that hangs or fails when a receiver dies in the middle, and
+// a sender that releases its post object from its own receiver during the send.
+TEST_F(WaitingTest, AReceiverThatDiesAndASenderThatLetsGoDuringItsOwnSend)
+{
+    ReceiverClient dyingClient(client(), -1);
+    const ScriptedReceiver& dying = dyingClient.receiver;
+    auto lastConn = client();
+    client::Post last(lastConn);
+    int lastReceived = 0;
+    last.onPostReceive([&](PostMessage&) { ++lastReceived; });
+
+    auto sender = client();
+    const client::ObjectHandle senderPost = sender.create(QStringLiteral("qv_Post"));
+    QDBusPendingCall send = sendAsync(sender, senderPost, 5);
+    ASSERT_TRUE(waitUntil([&] { return dying.received == 1; }));
+    dyingClient.die();
+    ASSERT_TRUE(waitUntil([&] { return send.isFinished(); }));
+    EXPECT_FALSE(send.isError()) << qPrintable(send.error().message());
+    EXPECT_EQ(lastReceived, 1) << "the receivers after the dead one still get the message";
+
+    // A sender whose own receiver releases its post object while the send
+    // is under way: the send completes, and later sends skip the object.
+    auto leaving = client();
+    client::ObjectHandle leavingPost = leaving.create(QStringLiteral("qv_Post"));
+    QString leavingPath = leavingPost.path();
+    int leavingReceived = 0;
+    leavingPost.advise([&](const QString&, std::vector<Variant>&) {
+        ++leavingReceived;
+        leaving.bus().send(QDBusMessage::createMethodCall(leavingPost.service(), leavingPath, busname::ObjectInterface,
+                                                          QStringLiteral("Release")));
+    });
+    QDBusPendingCall own = sendAsync(leaving, leavingPost, 6);
+    ASSERT_TRUE(waitUntil([&] { return own.isFinished(); }));
+    EXPECT_FALSE(own.isError()) << qPrintable(own.error().message());
+    EXPECT_EQ(leavingReceived, 1);
+    PostMessage next;
+    last.PostSend(next);
+    EXPECT_EQ(leavingReceived, 1) << "a released object receives nothing more";
+}
+
+// Catches a box opened off screen that nobody can ever answer: the call hung
+// and the server never ended.
+TEST_F(WaitingTest, WithoutADisplayAMessageIsLoggedAndAnsweredAtOnce)
+{
+    const QString trace = windowsDir() + QStringLiteral("/trace.txt");
+    writeSettings("[Debug]\r\nDebugON=1\r\nSaveDebugIN=" + trace.toUtf8() + "\r\n");  // no [Datei Verzeichnisse]
+    auto c = client();
+    QElapsedTimer clock;
+    clock.start();
+    client::Meter meter(c);
+    EXPECT_LT(clock.elapsed(), 1000) << "CreateObject waited for a box nobody can see";
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QLatin1String("INSTALLATIONS-FEHLER"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QLatin1String("message box without a display")));
+}
+
+// Catches a server that outlives its bus because a window is loaded.
+TEST_F(WaitingTest, TheServerEndsWithItsBusWhateverWindowsAreOpen)
+{
+    auto c = client();
+    client::Meter meter(c);
+    meter.Show();
+    const qint64 server = serverPid();
+    ASSERT_GT(server, 0);
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("GetConnectionUnixProcessID"));
+    ask << QStringLiteral("org.freedesktop.DBus");
+    const QDBusMessage answer = bus().call(ask);
+    const qint64 daemon = answer.arguments().value(0).toLongLong();
+    ASSERT_GT(daemon, 0) << qPrintable(answer.errorMessage());
+    ASSERT_NE(daemon, server);
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(static_cast<pid_t>(daemon), SIGKILL);
+    EXPECT_TRUE(waitForExit(server, 5000));
+    EXPECT_LT(clock.elapsed(), 1500) << "ms after the bus went";
+}
+
+QString readTestValue(const client::Misc& misc)
+{
+    QString group = QStringLiteral("Test"), key = QStringLiteral("Da");
+    Variant fallback = Variant::string({});
+    return misc.Vestwin_Eintrag(group, key, fallback).toText();
+}
+
+// Catches a server that sleeps on the settings lock: while another process
+// holds it, every other call must still be answered at once, and the write
+// completes when the lock is free.
+TEST_F(WaitingTest, AHeldSettingsLockHoldsOnlyTheWriteThatNeedsIt)
+{
+    writeSettings(installedSettings() + "[Test]\r\nDa=1\r\n");
+    auto reader = client();
+    client::Misc readerMisc(reader);
+    auto writer = client();
+    client::Misc writerMisc(writer);
+    EXPECT_EQ(readTestValue(readerMisc), "1");
+
+    const QString lockPath = QFileInfo(settingsFile()).canonicalFilePath() + QStringLiteral(".lock");
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {lockPath, QStringLiteral("sleep"), QStringLiteral("3")});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] {
+        const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0)
+            ::close(fd);
+        return held;
+    }));
+
+    const iface::Interface& misc = *iface::findClassInterface(QStringLiteral("qv_Misc"));
+    QDBusMessage write = QDBusMessage::createMethodCall(writerMisc.handle().service(), writerMisc.handle().path(),
+                                                        misc.busName(), QStringLiteral("Vestwin_Schreiben"));
+    write << QStringLiteral("Test") << QStringLiteral("Neu") << QVariant::fromValue(wire::encode(Variant::string("2")));
+    QElapsedTimer clock;
+    clock.start();
+    QDBusPendingCall pendingWrite = writer.bus().asyncCall(write, 30000);
+    waitUntil([] { return false; }, 200);  // serves events while the write starts waiting for the lock
+    QElapsedTimer readClock;
+    readClock.start();
+    EXPECT_EQ(readTestValue(readerMisc), "1");
+    EXPECT_LT(readClock.elapsed(), 1000) << "ms for a read while the lock is held";
+    EXPECT_FALSE(pendingWrite.isFinished());
+
+    ASSERT_TRUE(waitUntil([&] { return pendingWrite.isFinished(); }, 15000));
+    EXPECT_GE(clock.elapsed(), 2500) << "the write waited for the lock";
+    ASSERT_FALSE(pendingWrite.isError()) << qPrintable(pendingWrite.error().message());
+    EXPECT_TRUE(readSettings().contains("Neu=2"));
+    holder.waitForFinished();
+}
