@@ -1,7 +1,7 @@
 #include "qv/ClientValue.h"
 
 #include "automation/BusNames.h"
-#include "automation/Wire.h"
+#include "automation/qtdbus/QtWire.h"
 #include "qv/ClientError.h"
 
 #include <QDBusMessage>
@@ -29,7 +29,7 @@ QVariant wireValue(const Variant& v)
     case VarType::Double: return v.toDouble();
     case VarType::Boolean: return v.boolValue();
     case VarType::String: return v.stringValue();
-    default: return QVariant::fromValue(wire::encode(v));
+    default: return qtdbus::encode(v);
     }
 }
 
@@ -124,7 +124,7 @@ private:
 ClientValue::ClientValue(Connection& c, std::vector<std::pair<QString, Variant>> members)
     : bus_(c.bus()), object_(std::make_unique<ClientValueObject>(std::move(members)))
 {
-    wire::registerTypes();
+    qtdbus::registerTypes();
     static std::atomic<quint64> counter{0};
     const QString path = QStringLiteral("/qv_client/value%1").arg(++counter);
     if (!bus_.registerVirtualObject(path, object_.get(), QDBusConnection::SingleNode))

@@ -1,7 +1,7 @@
 #include "qv/Connection.h"
 
 #include "automation/BusNames.h"
-#include "automation/Wire.h"
+#include "automation/qtdbus/QtWire.h"
 #include "qv/ClientError.h"
 
 #include <QDBusObjectPath>
@@ -20,7 +20,7 @@ QDBusMessage callAndWait(QDBusConnection& bus, const QDBusMessage& call)
     return reply;
 }
 
-Connection::Connection(QDBusConnection bus) : bus_(std::move(bus)) { wire::registerTypes(); }
+Connection::Connection(QDBusConnection bus) : bus_(std::move(bus)) { qtdbus::registerTypes(); }
 
 ObjectHandle Connection::create(const QString& className)
 {

@@ -2,7 +2,7 @@
 
 #include "automation/BusNames.h"
 #include "automation/Introspection.h"
-#include "automation/Wire.h"
+#include "automation/qtdbus/QtWire.h"
 #include "core/AutomationError.h"
 
 #include <QDBusConnection>
@@ -30,12 +30,12 @@ bool EventSink::handleMessage(const QDBusMessage& message, const QDBusConnection
         if (in.size() != static_cast<qsizetype>(slot->params.size()))
             throw AutomationError(vberr::WrongArgumentCount, QStringLiteral("wrong number of event arguments"));
         for (std::size_t i = 0; i < slot->params.size(); ++i)
-            args.push_back(wire::fromArgument(in[static_cast<int>(i)], slot->params[i].type));
+            args.push_back(qtdbus::fromArgument(in[static_cast<int>(i)], slot->params[i].type));
         handler_(message.member(), args);
         QList<QVariant> out;
         for (std::size_t i = 0; i < slot->params.size(); ++i)
             if (slot->params[i].byRef)
-                out << wire::toArgument(args[i], slot->params[i].type);
+                out << qtdbus::toArgument(args[i], slot->params[i].type);
         connection.send(message.createReply(out));
     } catch (const AutomationError& e) {
         connection.send(message.createErrorReply(buserror::Automation, e.busMessage()));

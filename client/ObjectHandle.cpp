@@ -2,7 +2,7 @@
 
 #include "automation/BusNames.h"
 #include "EventSink.h"
-#include "automation/Wire.h"
+#include "automation/qtdbus/QtWire.h"
 #include "qv/ClientError.h"
 #include "qv/Connection.h"
 
@@ -67,15 +67,15 @@ Variant ObjectHandle::call(const QString& method, std::vector<Variant>& args) co
                           QStringLiteral("%1 takes %2 arguments").arg(method).arg(slot->params.size()));
     QList<QVariant> in;
     for (std::size_t i = 0; i < args.size(); ++i)
-        in << wire::toArgument(args[i], slot->params[i].type);
+        in << qtdbus::toArgument(args[i], slot->params[i].type);
     const QList<QVariant> out = objectCall(d_->itf->busName(), QLatin1String(slot->name), in).arguments();
     int k = 0;
     Variant result;
     if (slot->result != iface::ParamType::Void)
-        result = wire::fromArgument(out.value(k++), slot->result);
+        result = qtdbus::fromArgument(out.value(k++), slot->result);
     for (std::size_t i = 0; i < args.size(); ++i)
         if (slot->params[i].byRef)
-            args[i] = wire::fromArgument(out.value(k++), slot->params[i].type);
+            args[i] = qtdbus::fromArgument(out.value(k++), slot->params[i].type);
     return result;
 }
 
@@ -86,7 +86,7 @@ Variant ObjectHandle::get(const QString& property) const
         throw ClientError(buserror::UnknownProperty, property);
     const QDBusMessage reply = objectCall(busname::Properties, QStringLiteral("Get"),
                                           {d_->itf->busName(), QLatin1String(slot->name)});
-    return wire::fromArgument(reply.arguments().value(0).value<QDBusVariant>().variant(), slot->result);
+    return qtdbus::fromArgument(reply.arguments().value(0).value<QDBusVariant>().variant(), slot->result);
 }
 
 void ObjectHandle::set(const QString& property, const Variant& value) const
@@ -99,7 +99,7 @@ void ObjectHandle::set(const QString& property, const Variant& value) const
     const iface::ParamType t = slot->params.front().type;
     const Variant typed = t == iface::ParamType::Variant ? value : value.convertedTo(iface::varTypeOf(t));
     objectCall(busname::Properties, QStringLiteral("Set"),
-               {d_->itf->busName(), QLatin1String(slot->name), QVariant::fromValue(QDBusVariant(wire::toArgument(typed, t)))});
+               {d_->itf->busName(), QLatin1String(slot->name), QVariant::fromValue(QDBusVariant(qtdbus::toArgument(typed, t)))});
 }
 
 qint32 ObjectHandle::idOfName(const QString& name) const
@@ -110,9 +110,9 @@ qint32 ObjectHandle::idOfName(const QString& name) const
 InvokeResult ObjectHandle::invoke(qint32 dispId, quint16 flags, const QList<Variant>& args) const
 {
     const QDBusMessage reply = objectCall(busname::DispatchInterface, QStringLiteral("Invoke"),
-                                          {QVariant::fromValue(dispId), QVariant::fromValue(flags), wire::variantListToArgument(args)});
+                                          {QVariant::fromValue(dispId), QVariant::fromValue(flags), qtdbus::variantListToArgument(args)});
     const QList<QVariant> out = reply.arguments();
-    return {wire::variantFromArgument(out.value(0)), wire::variantListFromArgument(out.value(1))};
+    return {qtdbus::variantFromArgument(out.value(0)), qtdbus::variantListFromArgument(out.value(1))};
 }
 
 QString ObjectHandle::typeInfo() const

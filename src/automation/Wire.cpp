@@ -2,200 +2,149 @@
 
 #include "core/AutomationError.h"
 
-#include <QDBusMetaType>
-
-using qv::wire::WireObject;
-using qv::wire::WireVariant;
-
-QDBusArgument& operator<<(QDBusArgument& a, const WireObject& o)
-{
-    a.beginStructure();
-    a << o.service << o.path;
-    a.endStructure();
-    return a;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& a, WireObject& o)
-{
-    a.beginStructure();
-    a >> o.service >> o.path;
-    a.endStructure();
-    return a;
-}
-
-QDBusArgument& operator<<(QDBusArgument& a, const WireVariant& v)
-{
-    a.beginStructure();
-    a << v.type << v.value;
-    a.endStructure();
-    return a;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& a, WireVariant& v)
-{
-    a.beginStructure();
-    a >> v.type >> v.value;
-    a.endStructure();
-    return a;
-}
+#include <limits>
 
 namespace qv::wire {
 
-void registerTypes()
-{
-    static const bool done = [] {
-        qDBusRegisterMetaType<WireObject>();
-        qDBusRegisterMetaType<WireVariant>();
-        qDBusRegisterMetaType<WireVariantList>();
-        return true;
-    }();
-    (void)done;
-}
-
 namespace {
 
-WireObject toWireObject(const ObjectRef& r)
+using Kind = BusValue::Kind;
+
+[[noreturn]] void mismatch(const QString& expected, const BusValue& got)
 {
-    return {r.service, QDBusObjectPath(r.path.isEmpty() ? QStringLiteral("/") : r.path)};
+    throw AutomationError::typeMismatch(QStringLiteral("expected %1, got %2").arg(expected, got.signature()));
 }
 
-ObjectRef fromWireObject(const WireObject& o) { return {o.service, o.path.path()}; }
-
-[[noreturn]] void mismatch(const QString& expected, const QVariant& got)
+const BusValue& expect(const BusValue& v, Kind kind, const char* what)
 {
-    throw AutomationError::typeMismatch(QStringLiteral("expected %1, got %2").arg(expected, QLatin1String(got.typeName() ? got.typeName() : "nothing")));
-}
-
-bool isDBusArgument(const QVariant& v) { return v.metaType() == QMetaType::fromType<QDBusArgument>(); }
-
-WireObject objectFromArgument(const QVariant& arg)
-{
-    if (arg.metaType() == QMetaType::fromType<WireObject>())
-        return arg.value<WireObject>();
-    if (!isDBusArgument(arg) || arg.value<QDBusArgument>().currentSignature() != QLatin1String("(so)"))
-        mismatch(QStringLiteral("an object reference (so)"), arg);
-    return qdbus_cast<WireObject>(arg.value<QDBusArgument>());
-}
-
-template <typename T>
-T plain(const QVariant& arg, const char* what)
-{
-    if (arg.metaType() != QMetaType::fromType<T>())
-        mismatch(QLatin1String(what), arg);
-    return arg.value<T>();
+    if (v.kind() != kind)
+        mismatch(QLatin1String(what), v);
+    return v;
 }
 
 }  // namespace
 
-WireVariant encode(const Variant& v)
+BusValue objectToArgument(const ObjectRef& r)
 {
-    WireVariant w;
-    w.type = static_cast<quint16>(v.type());
-    QVariant inner;
-    switch (v.type()) {
-    case VarType::Empty: case VarType::Null: inner = QString(); break;
-    case VarType::Integer: inner = QVariant::fromValue<qint16>(v.toInteger()); break;
-    case VarType::Long: inner = QVariant::fromValue<qint32>(v.toLong()); break;
-    case VarType::Single: case VarType::Double: case VarType::Date: inner = v.toDouble(); break;
-    case VarType::String: inner = v.stringValue(); break;
-    case VarType::Object: inner = QVariant::fromValue(toWireObject(v.objectValue())); break;
-    case VarType::Error: inner = QVariant::fromValue<qint32>(v.errorValue()); break;
-    case VarType::Boolean: inner = v.boolValue(); break;
-    case VarType::Byte: inner = QVariant::fromValue<uchar>(v.toByte()); break;
-    case VarType::StringArray: inner = v.stringArrayValue(); break;
-    }
-    w.value = QDBusVariant(inner);
-    return w;
+    return BusValue::structure(
+        {BusValue::string(r.service), BusValue::objectPath(r.path.isEmpty() ? QStringLiteral("/") : r.path)});
 }
 
-Variant decode(const WireVariant& w)
+ObjectRef objectFromArgument(const BusValue& arg)
 {
-    const QVariant in = w.value.variant();
-    switch (static_cast<VarType>(w.type)) {
+    if (arg.signature() != QLatin1String("(so)"))
+        mismatch(QStringLiteral("an object reference (so)"), arg);
+    return {arg.items()[0].text(), arg.items()[1].text()};
+}
+
+BusValue encode(const Variant& v)
+{
+    BusValue inner;
+    switch (v.type()) {
+    case VarType::Empty: case VarType::Null: inner = BusValue::string(QString()); break;
+    case VarType::Integer: inner = BusValue::int16(v.toInteger()); break;
+    case VarType::Long: inner = BusValue::int32(v.toLong()); break;
+    case VarType::Single: case VarType::Double: case VarType::Date: inner = BusValue::dbl(v.toDouble()); break;
+    case VarType::String: inner = BusValue::string(v.stringValue()); break;
+    case VarType::Object: inner = objectToArgument(v.objectValue()); break;
+    case VarType::Error: inner = BusValue::int32(v.errorValue()); break;
+    case VarType::Boolean: inner = BusValue::boolean(v.boolValue()); break;
+    case VarType::Byte: inner = BusValue::byte(v.toByte()); break;
+    case VarType::StringArray: inner = BusValue::stringArray(v.stringArrayValue()); break;
+    }
+    return BusValue::structure({BusValue::uint16(static_cast<std::uint16_t>(v.type())), BusValue::variant(inner)});
+}
+
+Variant decode(const BusValue& w)
+{
+    if (w.signature() != QLatin1String("(qv)"))
+        mismatch(QStringLiteral("a variant (qv)"), w);
+    const auto type = static_cast<VarType>(w.items()[0].toUInt64());
+    const BusValue& in = w.items()[1].inner();
+    switch (type) {
     case VarType::Empty: return Variant();
     case VarType::Null: return Variant::null();
-    case VarType::Integer: return Variant::integer(plain<qint16>(in, "n for Integer"));
-    case VarType::Long: return Variant::longValue(plain<qint32>(in, "i for Long"));
-    case VarType::Single: return Variant::single(static_cast<float>(plain<double>(in, "d for Single")));
-    case VarType::Double: return Variant::dbl(plain<double>(in, "d for Double"));
-    case VarType::Date: return Variant::date(plain<double>(in, "d for Date"));
-    case VarType::String: return Variant::string(plain<QString>(in, "s for String"));
-    case VarType::Object: return Variant::object(fromWireObject(objectFromArgument(in)));
-    case VarType::Error: return Variant::error(plain<qint32>(in, "i for Error"));
-    case VarType::Boolean: return Variant::boolean(plain<bool>(in, "b for Boolean"));
-    case VarType::Byte: return Variant::byte(plain<uchar>(in, "y for Byte"));
-    case VarType::StringArray: return Variant::stringArray(plain<QStringList>(in, "as for an array of strings"));
+    case VarType::Integer: return Variant::integer(std::int16_t(expect(in, Kind::Int16, "n for Integer").toInt64()));
+    case VarType::Long: return Variant::longValue(std::int32_t(expect(in, Kind::Int32, "i for Long").toInt64()));
+    case VarType::Single: return Variant::single(static_cast<float>(expect(in, Kind::Double, "d for Single").toDouble()));
+    case VarType::Double: return Variant::dbl(expect(in, Kind::Double, "d for Double").toDouble());
+    case VarType::Date: return Variant::date(expect(in, Kind::Double, "d for Date").toDouble());
+    case VarType::String: return Variant::string(expect(in, Kind::String, "s for String").text());
+    case VarType::Object: return Variant::object(objectFromArgument(in));
+    case VarType::Error: return Variant::error(std::int32_t(expect(in, Kind::Int32, "i for Error").toInt64()));
+    case VarType::Boolean: return Variant::boolean(expect(in, Kind::Boolean, "b for Boolean").toBool());
+    case VarType::Byte: return Variant::byte(std::uint8_t(expect(in, Kind::Byte, "y for Byte").toUInt64()));
+    case VarType::StringArray: {
+        if (in.signature() != QLatin1String("as"))
+            mismatch(QStringLiteral("as for an array of strings"), in);
+        QStringList items;
+        for (const BusValue& s : in.items())
+            items << s.text();
+        return Variant::stringArray(items);
     }
-    throw AutomationError::typeMismatch(QStringLiteral("unknown VARTYPE %1").arg(w.type));
+    }
+    throw AutomationError::typeMismatch(QStringLiteral("unknown VARTYPE %1").arg(w.items()[0].toUInt64()));
 }
 
-QVariant toArgument(const Variant& v, iface::ParamType type)
+BusValue toArgument(const Variant& v, iface::ParamType type)
 {
     using iface::ParamType;
     switch (type) {
     case ParamType::Void: return {};
-    case ParamType::String: return v.toText();
+    case ParamType::String: return BusValue::string(v.toText());
     case ParamType::Long: case ParamType::Enum: case ParamType::MsgBoxStyle: case ParamType::MsgBoxResult:
-        return QVariant::fromValue<qint32>(v.toLong());
-    case ParamType::Integer: return QVariant::fromValue<qint16>(v.toInteger());
-    case ParamType::Boolean: return v.toBool();
-    case ParamType::Variant: return QVariant::fromValue(encode(v));
-    case ParamType::Object: return QVariant::fromValue(toWireObject(v.toObject()));
-    case ParamType::StringArray: return v.toStringArray();
+        return BusValue::int32(v.toLong());
+    case ParamType::Integer: return BusValue::int16(v.toInteger());
+    case ParamType::Boolean: return BusValue::boolean(v.toBool());
+    case ParamType::Variant: return encode(v);
+    case ParamType::Object: return objectToArgument(v.toObject());
+    case ParamType::StringArray: return BusValue::stringArray(v.toStringArray());
     }
     return {};
 }
 
-Variant fromArgument(const QVariant& arg, iface::ParamType type)
+Variant fromArgument(const BusValue& arg, iface::ParamType type)
 {
     using iface::ParamType;
     switch (type) {
     case ParamType::Void: return {};
-    case ParamType::String: return Variant::string(plain<QString>(arg, "s"));
+    case ParamType::String: return Variant::string(expect(arg, Kind::String, "s").text());
     case ParamType::Long: case ParamType::Enum: case ParamType::MsgBoxStyle: case ParamType::MsgBoxResult:
-        return Variant::longValue(plain<qint32>(arg, "i"));
-    case ParamType::Integer: return Variant::integer(plain<qint16>(arg, "n"));
-    case ParamType::Boolean: return Variant::boolean(plain<bool>(arg, "b"));
-    case ParamType::Variant: return variantFromArgument(arg);
-    case ParamType::Object: return Variant::object(fromWireObject(objectFromArgument(arg)));
-    case ParamType::StringArray: return Variant::stringArray(plain<QStringList>(arg, "as"));
+        return Variant::longValue(std::int32_t(expect(arg, Kind::Int32, "i").toInt64()));
+    case ParamType::Integer: return Variant::integer(std::int16_t(expect(arg, Kind::Int16, "n").toInt64()));
+    case ParamType::Boolean: return Variant::boolean(expect(arg, Kind::Boolean, "b").toBool());
+    case ParamType::Variant: return decode(arg);
+    case ParamType::Object: return Variant::object(objectFromArgument(arg));
+    case ParamType::StringArray: {
+        if (arg.signature() != QLatin1String("as"))
+            mismatch(QStringLiteral("as"), arg);
+        QStringList items;
+        for (const BusValue& s : arg.items())
+            items << s.text();
+        return Variant::stringArray(items);
+    }
     }
     return {};
 }
 
-Variant variantFromArgument(const QVariant& arg)
+BusValue variantListToArgument(const QList<Variant>& values)
 {
-    if (arg.metaType() == QMetaType::fromType<WireVariant>())
-        return decode(arg.value<WireVariant>());
-    if (!isDBusArgument(arg) || arg.value<QDBusArgument>().currentSignature() != QLatin1String("(qv)"))
-        mismatch(QStringLiteral("a variant (qv)"), arg);
-    return decode(qdbus_cast<WireVariant>(arg.value<QDBusArgument>()));
+    QList<BusValue> items;
+    items.reserve(values.size());
+    for (const Variant& v : values)
+        items.append(encode(v));
+    return BusValue::array(QStringLiteral("(qv)"), std::move(items));
 }
 
-QList<Variant> variantListFromArgument(const QVariant& arg)
+QList<Variant> variantListFromArgument(const BusValue& arg)
 {
-    WireVariantList list;
-    if (arg.metaType() == QMetaType::fromType<WireVariantList>()) {
-        list = arg.value<WireVariantList>();
-    } else {
-        if (!isDBusArgument(arg) || arg.value<QDBusArgument>().currentSignature() != QLatin1String("a(qv)"))
-            mismatch(QStringLiteral("an array of variants a(qv)"), arg);
-        list = qdbus_cast<WireVariantList>(arg.value<QDBusArgument>());
-    }
+    if (arg.signature() != QLatin1String("a(qv)"))
+        mismatch(QStringLiteral("an array of variants a(qv)"), arg);
     QList<Variant> out;
-    out.reserve(list.size());
-    for (const WireVariant& w : list)
+    out.reserve(arg.items().size());
+    for (const BusValue& w : arg.items())
         out.append(decode(w));
     return out;
-}
-
-QVariant variantListToArgument(const QList<Variant>& values)
-{
-    WireVariantList list;
-    list.reserve(values.size());
-    for (const Variant& v : values)
-        list.append(encode(v));
-    return QVariant::fromValue(list);
 }
 
 }  // namespace qv::wire

@@ -7,7 +7,7 @@
 #include "automation/server/ObjectTable.h"
 #include "automation/server/Services.h"
 #include "automation/BusNames.h"
-#include "automation/Wire.h"
+#include "automation/qtdbus/QtDBusTransport.h"
 #include "config/Settings.h"
 #include "config/StartUp.h"
 #include "core/Tasks.h"
@@ -38,7 +38,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 
 #include <cstdio>
 
@@ -61,7 +60,7 @@ std::unique_ptr<MessageBox> makeMessageBox()
 // the one place that chooses the adapters (Qt windows, SQLCipher, the POSIX
 // file probe) and hands them to the logic.
 struct Server::Parts {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    qtdbus::QtDBusTransport transport{QDBusConnection::sessionBus()};
     ProcessState& state = processState();
     // Without a display nobody can answer a box: its message goes to the log.
     std::unique_ptr<MessageBox> ownMessageBox = makeMessageBox();
@@ -103,9 +102,9 @@ struct Server::Parts {
         .makeMeterWindow = [this] { return std::make_unique<platform::QtMeterWindow>(&windowOwner); },
     };
     ObjectTable objects{services};
-    EventRaiser events{bus, objects};
-    ClientObjectReader clientObjects{bus};
-    BusEndpoint endpoint{bus, objects, services};
+    EventRaiser events{transport, objects};
+    ClientObjectReader clientObjects{transport};
+    BusEndpoint endpoint{transport, objects, services};
     std::unique_ptr<ServerLifetime> lifetime;
 };
 
@@ -126,7 +125,6 @@ void wireErrorMessages(errors::ErrorMessageEnvironment& env, const MeterRegistry
 
 Server::Server() : parts_(std::make_unique<Parts>())
 {
-    wire::registerTypes();
     Parts& p = *parts_;
     wireErrorMessages(p.errorEnvironment, p.meters, p.texts);
     trace::useSettingsForTrace(&p.settings);
@@ -139,8 +137,8 @@ Server::~Server() = default;
 int Server::run()
 {
     Parts& p = *parts_;
-    if (!p.bus.isConnected()) {
-        std::fprintf(stderr, "qv_Runtime: no session bus: %s\n", qPrintable(p.bus.lastError().message()));
+    if (!p.transport.isConnected()) {
+        std::fprintf(stderr, "qv_Runtime: no session bus: %s\n", qPrintable(p.transport.lastError()));
         return 1;
     }
     // The start-up reads the settings, which may have to ask the user (an
@@ -161,18 +159,16 @@ int Server::start()
 {
     Parts& p = *parts_;
     runStartUp(p.settings, p.state);
-    if (!p.endpoint.registerOnBus()) {
+    if (!p.endpoint.serve()) {
         std::fprintf(stderr, "qv_Runtime: cannot register the object tree on the bus\n");
         return 1;
     }
-    const auto owner = p.bus.interface()->registerService(busname::Service, QDBusConnectionInterface::DontQueueService,
-                                                          QDBusConnectionInterface::DontAllowReplacement);
-    if (owner.value() != QDBusConnectionInterface::ServiceRegistered) {
+    if (!p.transport.ownName(busname::Service)) {
         std::fprintf(stderr, "qv_Runtime: the bus name %s is taken: another server runs in this session\n",
                      qPrintable(QString(busname::Service)));
         return 1;
     }
-    p.lifetime = std::make_unique<ServerLifetime>(p.bus, busname::Service, p.objects, p.windows, kStartupGraceMs);
+    p.lifetime = std::make_unique<ServerLifetime>(p.transport, busname::Service, p.objects, p.windows, kStartupGraceMs);
     QObject::connect(p.lifetime.get(), &ServerLifetime::finished, qApp, &QCoreApplication::quit);
     return 0;
 }

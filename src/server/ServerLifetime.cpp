@@ -1,17 +1,17 @@
 #include "server/ServerLifetime.h"
 
+#include "automation/Transport.h"
 #include "automation/server/ObjectTable.h"
 #include "server/LoadedWindows.h"
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QTimer>
 
 namespace qv {
 
-ServerLifetime::ServerLifetime(QDBusConnection connection, QString serviceName, ObjectTable& objects, LoadedWindows& windows,
+ServerLifetime::ServerLifetime(wire::Transport& transport, QString serviceName, ObjectTable& objects, LoadedWindows& windows,
                                int startupGraceMs, QObject* parent)
-    : QObject(parent), connection_(std::move(connection)), serviceName_(std::move(serviceName)), objects_(objects), windows_(windows)
+    : QObject(parent), transport_(transport), serviceName_(std::move(serviceName)), objects_(objects), windows_(windows)
 {
     connect(&objects_, &ObjectTable::countChanged, this, [this](int) { scheduleCheck(); });
     connect(&windows_, &LoadedWindows::changed, this, [this](int) { scheduleCheck(); });
@@ -19,7 +19,7 @@ ServerLifetime::ServerLifetime(QDBusConnection connection, QString serviceName, 
     // Without its bus the server can serve nobody, windows or not.
     auto* watch = new QTimer(this);
     connect(watch, &QTimer::timeout, this, [this] {
-        if (!connection_.isConnected())
+        if (!transport_.isConnected())
             emit finished();
     });
     watch->start(kConnectionCheckMs);
@@ -38,10 +38,10 @@ void ServerLifetime::endIfIdle()
     if (!isIdle() || ending_)
         return;
     ending_ = true;
-    connection_.unregisterService(serviceName_);
+    transport_.releaseName(serviceName_);
     // A round trip to the bus: everything routed to us before the name went
     // is then in our queue, and is served below before we decide.
-    connection_.interface()->isServiceRegistered(serviceName_);
+    transport_.roundTrip();
     QCoreApplication::processEvents();
     ending_ = false;
     if (isIdle())

@@ -5,7 +5,6 @@
 // also ends it when the connection to the bus is lost (the session ended,
 // the bus daemon died), whatever is loaded.
 
-#include <QDBusConnection>
 #include <QObject>
 
 class QTimer;
@@ -14,13 +13,16 @@ namespace qv {
 
 class ObjectTable;
 class LoadedWindows;
+namespace wire {
+class Transport;
+}
 
 class ServerLifetime : public QObject {
     Q_OBJECT
 public:
     // `startupGraceMs`: how long a server that was started but never asked
     // for an object waits before it ends.
-    ServerLifetime(QDBusConnection connection, QString serviceName, ObjectTable& objects, LoadedWindows& windows,
+    ServerLifetime(wire::Transport& transport, QString serviceName, ObjectTable& objects, LoadedWindows& windows,
                    int startupGraceMs, QObject* parent = nullptr);
 
     bool isIdle() const;
@@ -35,7 +37,7 @@ private:
     void scheduleCheck();
     void endIfIdle();
 
-    QDBusConnection connection_;
+    wire::Transport& transport_;
     QString serviceName_;
     ObjectTable& objects_;
     LoadedWindows& windows_;

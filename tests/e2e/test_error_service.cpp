@@ -6,7 +6,7 @@
 
 #include "DisplayFixture.h"
 
-#include "automation/Wire.h"
+#include "automation/qtdbus/QtWire.h"
 #include "qv/ClientValue.h"
 #include "qv/Proxies.h"
 
@@ -67,7 +67,7 @@ protected:
     {
         const client::ObjectHandle& h = f.handle();
         QDBusMessage m = QDBusMessage::createMethodCall(h.service(), h.path(), h.interface().busName(), QLatin1String(method));
-        m.setArguments({wire::toArgument(Variant::object(oErr), iface::ParamType::Object), text, QString()});
+        m.setArguments({qtdbus::toArgument(Variant::object(oErr), iface::ParamType::Object), text, QString()});
         return c.bus().asyncCall(m, 60000);
     }
     // The reply once it came, serving our exported objects meanwhile (an

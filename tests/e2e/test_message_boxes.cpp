@@ -5,7 +5,7 @@
 
 #include "DisplayFixture.h"
 
-#include "automation/Wire.h"
+#include "automation/qtdbus/QtWire.h"
 #include "qv/Proxies.h"
 
 #include <QDBusPendingCall>
@@ -36,7 +36,7 @@ protected:
         EXPECT_TRUE(QFile::remove(settingsFile()));
         EXPECT_TRUE(QDir(windowsDir()).mkdir(QStringLiteral("ZELscript.INI")));
         return startCall(c, misc.handle(), QStringLiteral("Vestwin_Eintrag"),
-                         {QStringLiteral("Allg"), QStringLiteral("Wert"), QVariant::fromValue(wire::encode(Variant::string(QStringLiteral("7"))))});
+                         {QStringLiteral("Allg"), QStringLiteral("Wert"), qtdbus::encode(Variant::string(QStringLiteral("7")))});
     }
     // The reply of a started call once it came (an invalid message on timeout).
     QDBusMessage replyOf(QDBusPendingCall& call)
@@ -80,7 +80,7 @@ TEST_F(MessageBoxTest, UnreadableSettingsFileOffersRetryThatRepeatsTheRead)
     ASSERT_TRUE(display_.press(QStringLiteral("Retry")));
     const QDBusMessage reply = replyOf(call);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
-    EXPECT_EQ(wire::variantFromArgument(reply.arguments().value(0)), Variant::string(QStringLiteral("repariert")));
+    EXPECT_EQ(qtdbus::variantFromArgument(reply.arguments().value(0)), Variant::string(QStringLiteral("repariert")));
 }
 
 TEST_F(MessageBoxTest, UnreadableSettingsFileAnsweredWithCancelReturnsEmptyAndWritesNothing)
@@ -91,6 +91,6 @@ TEST_F(MessageBoxTest, UnreadableSettingsFileAnsweredWithCancelReturnsEmptyAndWr
     ASSERT_TRUE(display_.answer(QStringLiteral("qv_Runtime"), QStringLiteral("Escape")));
     const QDBusMessage reply = replyOf(call);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
-    EXPECT_EQ(wire::variantFromArgument(reply.arguments().value(0)), Variant());
+    EXPECT_EQ(qtdbus::variantFromArgument(reply.arguments().value(0)), Variant());
     EXPECT_TRUE(QFileInfo(settingsFile()).isDir()) << "nothing replaced what could not be read";
 }

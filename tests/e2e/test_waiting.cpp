@@ -9,7 +9,7 @@
 #include "automation/BusNames.h"
 #include "automation/PostFields.h"
 #include "automation/SlotTable.h"
-#include "automation/Wire.h"
+#include "automation/qtdbus/QtWire.h"
 #include "qv/ClientError.h"
 #include "qv/Proxies.h"
 
@@ -111,7 +111,7 @@ QDBusPendingCall sendAsync(client::Connection& conn, const client::ObjectHandle&
     args.push_back(Variant::boolean(false));
     QList<QVariant> wireArgs;
     for (std::size_t i = 0; i < args.size(); ++i)
-        wireArgs << wire::toArgument(args[i], slot.params[i].type);
+        wireArgs << qtdbus::toArgument(args[i], slot.params[i].type);
     QDBusMessage call = QDBusMessage::createMethodCall(post.service(), post.path(), itf.busName(), QStringLiteral("PostSend"));
     call.setArguments(wireArgs);
     return conn.bus().asyncCall(call, std::numeric_limits<int>::max());
@@ -264,6 +264,33 @@ TEST_F(WaitingTest, AReceiverThatDiesAndASenderThatLetsGoDuringItsOwnSend)
     EXPECT_EQ(leavingReceived, 1) << "a released object receives nothing more";
 }
 
+// Catches a send that goes on for a sender that has left: once the waiting
+// receiver is gone, the rest must not be delivered for nobody.
+TEST_F(WaitingTest, AClientThatLeavesTakesItsWaitsWithIt)
+{
+    ReceiverClient first(client(), -1);
+    auto lastConn = client();
+    client::Post last(lastConn);
+    int lastReceived = 0;
+    last.onPostReceive([&](PostMessage&) { ++lastReceived; });
+
+    std::optional<client::Connection> sender(client());
+    std::optional<client::ObjectHandle> senderPost(sender->create(QStringLiteral("qv_Post")));
+    QDBusPendingCall send = sendAsync(*sender, *senderPost, 9);
+    ASSERT_TRUE(waitUntil([&] { return first.receiver.received == 1; }));
+    const QString senderName = sender->bus().name();
+    senderPost.reset();
+    sender.reset();
+    QDBusConnection::disconnectFromBus(senderName);
+    waitUntil([] { return false; }, 300);  // the server learns that the sender left
+    first.die();
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(lastReceived, 0) << "delivered for a sender that had left";
+    PostMessage own;
+    last.PostSend(own);
+    EXPECT_EQ(lastReceived, 1) << "the server still delivers for everyone else";
+}
+
 // Catches a box opened off screen that nobody can ever answer: the call hung
 // and the server never ended.
 TEST_F(WaitingTest, WithoutADisplayAMessageIsLoggedAndAnsweredAtOnce)
@@ -339,7 +366,7 @@ TEST_F(WaitingTest, AHeldSettingsLockHoldsOnlyTheWriteThatNeedsIt)
     const iface::Interface& misc = *iface::findClassInterface(QStringLiteral("qv_Misc"));
     QDBusMessage write = QDBusMessage::createMethodCall(writerMisc.handle().service(), writerMisc.handle().path(),
                                                         misc.busName(), QStringLiteral("Vestwin_Schreiben"));
-    write << QStringLiteral("Test") << QStringLiteral("Neu") << QVariant::fromValue(wire::encode(Variant::string("2")));
+    write << QStringLiteral("Test") << QStringLiteral("Neu") << qtdbus::encode(Variant::string("2"));
     QElapsedTimer clock;
     clock.start();
     QDBusPendingCall pendingWrite = writer.bus().asyncCall(write, 30000);

@@ -7,10 +7,13 @@ including file may use (DESIGN.md, section 3):
   core/                      core only, QtCore only
   logic folders, in order    core and logic folders before them, QtCore only
   platform/<kind>/           core, logic and its own adapter folder
-  automation/ (wire)         core and the wire library, QtCore and QtDBus
-  automation/server|classes  core, logic, the wire library, the bus side
+  automation/ (wire)         core and the wire library, QtCore only
+  automation/qtdbus/         the transport on QtDBus: core, the wire library
+  automation/server|classes  core, logic, the wire library, the bus side;
+                             QtCore only (the bus is reached through the seam)
   server/                    anything
-  client/                    core, the wire library, the client library
+  client/                    core, the wire library and its QtDBus transport,
+                             the client library
   tools/<tool>/              core, logic, adapters, the wire library, the
                              client library and its own folder
 
@@ -30,6 +33,7 @@ LOGIC = ["config", "trace", "util", "db", "errors", "translation", "dialogs", "m
          "post", "system", "xml", "clip", "registry", "locale"]
 ADAPTERS = ["platform/qt", "platform/sqlcipher", "platform/posix", "platform/x11"]
 WIRE = "automation"
+QTDBUS = "automation/qtdbus"
 BUS = ["automation/server", "automation/classes"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -43,7 +47,7 @@ def layer_of(rel):
     if parts[0] == "platform" and len(parts) >= 3:
         return "platform/" + parts[1]
     if parts[0] == "automation":
-        if len(parts) >= 3 and parts[1] in ("server", "classes"):
+        if len(parts) >= 3 and parts[1] in ("server", "classes", "qtdbus"):
             return "automation/" + parts[1]
         return WIRE
     return parts[0]
@@ -59,6 +63,8 @@ def allowed_for(layer):
         return {"core", layer} | set(LOGIC)
     if layer == WIRE:
         return {"core", WIRE}
+    if layer == QTDBUS:
+        return {"core", WIRE, QTDBUS}
     if layer == "automation/server":
         return {"core", WIRE, "automation/server"} | set(LOGIC)
     if layer == "automation/classes":
@@ -72,6 +78,8 @@ def qt_modules_allowed(layer):
     if layer == "core" or layer in LOGIC:
         return {"QtCore"}
     if layer == WIRE or layer in BUS:
+        return {"QtCore"}
+    if layer == QTDBUS:
         return {"QtCore", "QtDBus"}
     return None
 
@@ -146,9 +154,9 @@ def check_outside_file(path, top, sub, problems):
             if target is None or name.startswith("qv/") or name.startswith(sub + "/"):
                 continue
             if top == "client":
-                ok = target in ("core", WIRE)
+                ok = target in ("core", WIRE, QTDBUS)
             else:
-                ok = target in ("core", WIRE) or target in LOGIC or target in ADAPTERS
+                ok = target in ("core", WIRE, QTDBUS) or target in LOGIC or target in ADAPTERS
             if not ok:
                 problems.append(f"{path}:{n}: {top}/ may not include {name} ({target}/ is the server's own)")
 

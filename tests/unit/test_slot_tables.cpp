@@ -77,7 +77,6 @@ TEST(SlotTables, ClassBindingsNameOnlyExistingMembers)
 
 TEST(Wire, EveryVariantTypeSurvivesTheRoundTrip)
 {
-    wire::registerTypes();
     const Variant values[] = {
         Variant(), Variant::null(), Variant::integer(-12), Variant::longValue(2147483647), Variant::single(1.5f),
         Variant::dbl(-0.25), Variant::date(45000.5), Variant::string(QStringLiteral("Grüße ž")), Variant::object({"a.b", "/x/1"}),

@@ -2,7 +2,7 @@
 
 #include "Commands.h"
 
-#include "automation/Wire.h"
+#include "automation/qtdbus/QtWire.h"
 #include "qv/ClientError.h"
 
 #include <QCoreApplication>

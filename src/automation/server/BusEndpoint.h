@@ -1,13 +1,17 @@
 #pragma once
-// The server's face on the bus: every message to /qv_Runtime and below comes
-// here. It checks the caller, routes to the factory, the object interfaces,
-// Dispatch, the typed interface or Properties, and sends the reply or the
-// error. Errors reach clients under standard names from this one place.
+// The server's face on the bus: every call to /qv_Runtime and below comes
+// here from the transport. Each call runs as a task of its client: it checks
+// the caller, routes to the factory, the object interfaces, Dispatch, the
+// typed interface or Properties, and answers when the work is done, also
+// when it had to wait. Errors reach clients under standard names from this
+// one place.
 
-#include <QDBusConnection>
-#include <QDBusVirtualObject>
+#include "automation/BusMessage.h"
 
-class QDBusServiceWatcher;
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
 
 namespace qv {
 
@@ -15,38 +19,39 @@ class AutomationError;
 class AutomationObject;
 class ObjectTable;
 struct Services;
+namespace wire {
+class Transport;
+class IncomingCall;
+}  // namespace wire
 
-class BusEndpoint : public QDBusVirtualObject {
+class BusEndpoint : public QObject {
     Q_OBJECT
 public:
     // Calls of one client that may wait at the same time; more are refused
     // (automation error 28) until some are answered.
     static constexpr int kMaxWaitingCallsPerClient = 64;
 
-    BusEndpoint(QDBusConnection connection, ObjectTable& objects, Services& services, QObject* parent = nullptr);
+    BusEndpoint(wire::Transport& transport, ObjectTable& objects, Services& services, QObject* parent = nullptr);
 
-    // Registers the object tree; false when the path is taken.
-    bool registerOnBus();
-
-    QString introspect(const QString& path) const override;
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+    // Starts serving the object tree; false when the path is taken.
+    bool serve();
 
 private:
+    void accept(const std::shared_ptr<wire::IncomingCall>& call);
     static AutomationError tooManyWaitingCalls();
-    QDBusMessage answerOf(const QDBusMessage& message);
-    QDBusMessage route(const QDBusMessage& msg);
-    QDBusMessage factoryCall(const QDBusMessage& msg);
-    QDBusMessage objectCall(AutomationObject& obj, const QDBusMessage& msg);
-    QDBusMessage referenceCall(AutomationObject& obj, const QDBusMessage& msg);
-    QDBusMessage introspectReply(const QDBusMessage& msg) const;
+    wire::BusMessage answerOf(const wire::BusMessage& call);
+    wire::BusMessage route(const wire::BusMessage& msg);
+    wire::BusMessage factoryCall(const wire::BusMessage& msg);
+    wire::BusMessage objectCall(AutomationObject& obj, const wire::BusMessage& msg);
+    wire::BusMessage referenceCall(AutomationObject& obj, const wire::BusMessage& msg);
+    wire::BusMessage introspectReply(const wire::BusMessage& msg) const;
     void watchClient(const QString& client);
     void forgetClient(const QString& client);
     QStringList classNames() const;
 
-    QDBusConnection connection_;
+    wire::Transport& transport_;
     ObjectTable& objects_;
     Services& services_;
-    QDBusServiceWatcher* watcher_;
 };
 
 }  // namespace qv

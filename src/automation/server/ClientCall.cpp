@@ -1,29 +1,25 @@
 #include "automation/server/ClientCall.h"
 
 #include "automation/BusNames.h"
+#include "automation/Transport.h"
 #include "core/Tasks.h"
-
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
 
 #include <optional>
 
 namespace qv {
 
-QDBusMessage callClient(const QDBusConnection& connection, const QDBusMessage& call, int timeoutMs)
+wire::BusMessage callClient(wire::Transport& transport, const wire::BusMessage& call, int timeoutMs)
 {
     if (!tasks::inTask() || tasks::isCancelled())
-        return call.createErrorReply(buserror::CallAbandoned, QStringLiteral("nobody waits for the answer any more"));
-    QDBusPendingCall pending = connection.asyncCall(call, timeoutMs);
-    if (pending.isFinished())
-        return pending.reply();
-    QDBusPendingCallWatcher watcher(pending);
-    std::optional<QDBusMessage> reply;
+        return wire::BusMessage::error(buserror::CallAbandoned, QStringLiteral("nobody waits for the answer any more"));
+    std::optional<wire::BusMessage> reply;
+    // The callback may come after this task has given up (cancelled): the
+    // Resume then delivers nothing into the gone frame.
     const bool answered = tasks::suspend([&](const tasks::Resume& resume) {
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [&, resume] { resume([&] { reply = pending.reply(); }); });
+        transport.call(call, timeoutMs, [resume, &reply](const wire::BusMessage& r) { resume([&] { reply = r; }); });
     });
     if (!answered || !reply)
-        return call.createErrorReply(buserror::CallAbandoned, QStringLiteral("the calling client has left"));
+        return wire::BusMessage::error(buserror::CallAbandoned, QStringLiteral("the calling client has left"));
     return *reply;
 }
 

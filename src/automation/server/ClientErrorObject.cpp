@@ -2,12 +2,10 @@
 
 #include "automation/BusNames.h"
 #include "automation/server/ClientCall.h"
+#include "automation/Transport.h"
 #include "automation/Wire.h"
 #include "core/AutomationError.h"
 
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusVariant>
 
 #include <algorithm>
 #include <limits>
@@ -35,10 +33,10 @@ bool isOneOf(const QString& name, std::initializer_list<QLatin1String> names)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-AutomationError failureOf(const QDBusMessage& reply, const ObjectRef& object, const QString& member)
+AutomationError failureOf(const wire::BusMessage& reply, const ObjectRef& object, const QString& member)
 {
-    const QString name = reply.errorName();
-    const QString detail = QStringLiteral(" (%1: %2)").arg(name, cut(reply.errorMessage(), kMaxClientMessage));
+    const QString name = reply.errorName;
+    const QString detail = QStringLiteral(" (%1: %2)").arg(name, cut(reply.errorText(), kMaxClientMessage));
     if (isOneOf(name, {buserror::UnknownProperty, buserror::UnknownInterface, buserror::UnknownMethod, buserror::PropertyReadOnly}))
         return AutomationError(vberr::NotSupportedMember,
                                QStringLiteral("Object doesn't support this property or method: ") + where(object, member) + detail);
@@ -49,7 +47,7 @@ AutomationError failureOf(const QDBusMessage& reply, const ObjectRef& object, co
                                QStringLiteral("The remote server machine does not exist or is unavailable: ") + where(object, member) + detail);
     if (name == buserror::Automation) {
         // The client's member raised a run-time error: "<number>: <description>".
-        const QString message = cut(reply.errorMessage(), kMaxClientMessage);
+        const QString message = cut(reply.errorText(), kMaxClientMessage);
         const qsizetype colon = message.indexOf(QLatin1Char(':'));
         bool ok = false;
         const int number = colon > 0 ? message.left(colon).trimmed().toInt(&ok) : 0;
@@ -67,43 +65,41 @@ Variant withTextCut(Variant v)
 }
 
 // A D-Bus value as the automation value it stands for.
-Variant fromDBusValue(const QVariant& value, const ObjectRef& object, const QString& member)
+Variant fromBusValue(const wire::BusValue& value, const ObjectRef& object, const QString& member)
 {
-    constexpr auto kLongMax = static_cast<qint64>(std::numeric_limits<std::int32_t>::max());
-    constexpr auto kLongMin = static_cast<qint64>(std::numeric_limits<std::int32_t>::min());
-    auto wide = [&](qint64 n) {
+    using Kind = wire::BusValue::Kind;
+    constexpr auto kLongMax = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max());
+    constexpr auto kLongMin = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min());
+    auto wide = [&](std::int64_t n) {
         return n >= kLongMin && n <= kLongMax ? Variant::longValue(static_cast<std::int32_t>(n))
                                               : Variant::dbl(static_cast<double>(n));
     };
-    switch (value.metaType().id()) {
-    case QMetaType::Int: return Variant::longValue(value.value<qint32>());
-    case QMetaType::Short: return Variant::integer(value.value<qint16>());
-    case QMetaType::UChar: return Variant::byte(value.value<uchar>());
-    case QMetaType::UShort: return Variant::longValue(value.value<quint16>());
-    case QMetaType::UInt: return wide(value.value<quint32>());
-    case QMetaType::LongLong: return wide(value.value<qint64>());
-    case QMetaType::ULongLong: {
-        const quint64 u = value.value<quint64>();
-        return u <= static_cast<quint64>(kLongMax) ? Variant::longValue(static_cast<std::int32_t>(u))
-                                                   : Variant::dbl(static_cast<double>(u));
+    switch (value.kind()) {
+    case Kind::Int32: return Variant::longValue(static_cast<std::int32_t>(value.toInt64()));
+    case Kind::Int16: return Variant::integer(static_cast<std::int16_t>(value.toInt64()));
+    case Kind::Byte: return Variant::byte(static_cast<std::uint8_t>(value.toUInt64()));
+    case Kind::UInt16: return Variant::longValue(static_cast<std::int32_t>(value.toUInt64()));
+    case Kind::UInt32:
+    case Kind::Int64: return wide(value.toInt64());
+    case Kind::UInt64: {
+        const std::uint64_t u = value.toUInt64();
+        return u <= static_cast<std::uint64_t>(kLongMax) ? Variant::longValue(static_cast<std::int32_t>(u))
+                                                         : Variant::dbl(static_cast<double>(u));
     }
-    case QMetaType::Double: return Variant::dbl(value.toDouble());
-    case QMetaType::Bool: return Variant::boolean(value.toBool());
-    case QMetaType::QString: return withTextCut(Variant::string(value.toString()));
+    case Kind::Double: return Variant::dbl(value.toDouble());
+    case Kind::Boolean: return Variant::boolean(value.toBool());
+    case Kind::String: return withTextCut(Variant::string(value.text()));
     default: break;
     }
-    if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
-        const auto arg = value.value<QDBusArgument>();
-        if (arg.currentSignature() == QLatin1String("(qv)"))
-            return withTextCut(wire::decode(qdbus_cast<wire::WireVariant>(arg)));  // throws Type mismatch on a bad one
-    }
+    if (value.signature() == QLatin1String("(qv)"))
+        return withTextCut(wire::decode(value));  // throws Type mismatch on a bad one
     throw AutomationError::typeMismatch(QStringLiteral("%1 has a value of D-Bus type %2, which has no automation form")
-                                            .arg(where(object, member), QLatin1String(value.typeName() ? value.typeName() : "none")));
+                                            .arg(where(object, member), value.signature()));
 }
 
 }  // namespace
 
-ClientObjectReader::ClientObjectReader(QDBusConnection bus, int timeoutMs) : bus_(std::move(bus)), timeoutMs_(timeoutMs) {}
+ClientObjectReader::ClientObjectReader(wire::Transport& transport, int timeoutMs) : transport_(transport), timeoutMs_(timeoutMs) {}
 
 Variant ClientObjectReader::read(const ObjectRef& object, const QString& member) const
 {
@@ -111,16 +107,15 @@ Variant ClientObjectReader::read(const ObjectRef& object, const QString& member)
     if (object.isNothing() || object.service.isEmpty())
         throw AutomationError(kObjectVariableNotSet,
                               QStringLiteral("Object variable or With block variable not set: reading %1").arg(member));
-    QDBusMessage call = QDBusMessage::createMethodCall(object.service, object.path, busname::Properties, QStringLiteral("Get"));
-    call << QString(busname::ClientInterface) << member;
-    const QDBusMessage reply = callClient(bus_, call, timeoutMs_);
-    if (reply.type() == QDBusMessage::ErrorMessage)
+    const auto call = wire::BusMessage::methodCall(object.service, object.path, busname::Properties, QStringLiteral("Get"),
+                                                   {wire::BusValue::string(busname::ClientInterface), wire::BusValue::string(member)});
+    const wire::BusMessage reply = callClient(transport_, call, timeoutMs_);
+    if (reply.isError())
         throw failureOf(reply, object, member);
-    const QList<QVariant> out = reply.arguments();
-    if (reply.type() != QDBusMessage::ReplyMessage || out.size() != 1 || out.front().metaType() != QMetaType::fromType<QDBusVariant>())
+    if (reply.args.size() != 1 || reply.args.front().kind() != wire::BusValue::Kind::Variant)
         throw AutomationError(kAutomationError, QStringLiteral("Automation error: %1 answered with a reply of signature \"%2\", not a variant")
                                                     .arg(where(object, member), cut(reply.signature(), kMaxClientMessage)));
-    return fromDBusValue(out.front().value<QDBusVariant>().variant(), object, member);
+    return fromBusValue(reply.args.front().inner(), object, member);
 }
 
 QString ClientObjectReader::readText(const ObjectRef& object, const QString& member) const

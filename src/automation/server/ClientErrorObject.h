@@ -27,10 +27,13 @@
 #include "core/Variant.h"
 #include "errors/ErrorObject.h"
 
-#include <QDBusConnection>
 #include <QString>
 
 namespace qv {
+
+namespace wire {
+class Transport;
+}
 
 class ClientObjectReader {
 public:
@@ -39,7 +42,7 @@ public:
     // must not make the server hold (or lay out) a text of any size.
     static constexpr qsizetype kMaxTextLength = 65536;
 
-    explicit ClientObjectReader(QDBusConnection bus, int timeoutMs = kDefaultTimeoutMs);
+    explicit ClientObjectReader(wire::Transport& transport, int timeoutMs = kDefaultTimeoutMs);
 
     // The member's value as the client delivers it: D-Bus integers, doubles,
     // Booleans and texts become the matching Variant (unsigned and 64-bit
@@ -50,7 +53,7 @@ public:
     QString readText(const ObjectRef& object, const QString& member) const;
 
 private:
-    QDBusConnection bus_;
+    wire::Transport& transport_;
     int timeoutMs_;
 };
 

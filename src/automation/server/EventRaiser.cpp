@@ -5,20 +5,20 @@
 #include "automation/server/AutomationObject.h"
 #include "automation/server/ClientCall.h"
 #include "automation/server/ObjectTable.h"
+#include "automation/Transport.h"
 #include "automation/Wire.h"
 #include "core/AutomationError.h"
 
-#include <limits>
 
 namespace qv {
 
 namespace {
 
-bool clientHasLeft(const QDBusMessage& reply) { return buserror::peerIsGone(reply.errorName()); }
+bool clientHasLeft(const wire::BusMessage& reply) { return buserror::peerIsGone(reply.errorName); }
 
 }  // namespace
 
-EventRaiser::EventRaiser(QDBusConnection connection, ObjectTable& objects) : connection_(std::move(connection)), objects_(objects) {}
+EventRaiser::EventRaiser(wire::Transport& transport, ObjectTable& objects) : transport_(transport), objects_(objects) {}
 
 void EventRaiser::raise(AutomationObject& obj, const char* eventName, std::vector<Variant>& args)
 {
@@ -29,28 +29,28 @@ void EventRaiser::raise(AutomationObject& obj, const char* eventName, std::vecto
 
     ObjectCallGuard guard(&objects_, obj);
     for (const EventSink& sink : obj.sinks()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(sink.client, sink.path, itf->busName(), QLatin1String(eventName));
-        QList<QVariant> wireArgs;
+        QList<wire::BusValue> wireArgs;
         for (std::size_t i = 0; i < slot->params.size(); ++i)
             wireArgs << wire::toArgument(args[i], slot->params[i].type);
-        call.setArguments(wireArgs);
+        const auto call = wire::BusMessage::methodCall(sink.client, sink.path, itf->busName(), QLatin1String(eventName),
+                                                       std::move(wireArgs));
 
         // No bound: a handler may show its own windows and wait for the user.
-        const QDBusMessage reply = callClient(connection_, call, std::numeric_limits<int>::max());
-        if (reply.errorName() == buserror::CallAbandoned)
+        const wire::BusMessage reply = callClient(transport_, call, -1);
+        if (reply.errorName == buserror::CallAbandoned)
             return;  // the client whose call raised the event has left
-        if (reply.type() == QDBusMessage::ErrorMessage) {
+        if (reply.isError()) {
             if (clientHasLeft(reply)) {
                 obj.dropSink(sink.cookie);
             } else {
                 // Failure style: skip the failing sink, note it, go on with the next.
                 qCWarning(lcEvents) << "event" << eventName << "sink" << sink.client << sink.path
-                                    << "failed:" << reply.errorName() << reply.errorMessage();
+                                    << "failed:" << reply.errorName << reply.errorText();
             }
             continue;
         }
         // The reply carries the final values of the by-reference parameters.
-        const QList<QVariant> out = reply.arguments();
+        const QList<wire::BusValue>& out = reply.args;
         std::size_t k = 0;
         try {
             std::vector<Variant> updated = args;

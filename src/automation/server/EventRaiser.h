@@ -9,18 +9,19 @@
 #include "automation/SlotTable.h"
 #include "core/Variant.h"
 
-#include <QDBusConnection>
-
 #include <vector>
 
 namespace qv {
 
 class AutomationObject;
 class ObjectTable;
+namespace wire {
+class Transport;
+}
 
 class EventRaiser {
 public:
-    EventRaiser(QDBusConnection connection, ObjectTable& objects);
+    EventRaiser(wire::Transport& transport, ObjectTable& objects);
 
     // `args` are the event's parameters in declaration order; on return they
     // hold the values the last sink sent back for the by-reference ones.
@@ -28,7 +29,7 @@ public:
     void raise(AutomationObject& obj, const char* eventName, std::vector<Variant>& args);
 
 private:
-    QDBusConnection connection_;
+    wire::Transport& transport_;
     ObjectTable& objects_;
 };
 

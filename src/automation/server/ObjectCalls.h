@@ -3,7 +3,7 @@
 // the typed interface, the Dispatch interface and the Properties interface.
 // They throw AutomationError; the endpoint turns it into the error reply.
 
-#include <QDBusMessage>
+#include "automation/BusMessage.h"
 
 namespace qv {
 
@@ -14,14 +14,14 @@ namespace calls {
 
 // qv_Runtime._<class>: every operation is a method; the reply holds the
 // result (if any) and then the final value of each by-reference parameter.
-QDBusMessage typedMethod(AutomationObject& obj, const QDBusMessage& msg, Services& s);
+wire::BusMessage typedMethod(AutomationObject& obj, const wire::BusMessage& msg, Services& s);
 
 // qv_Runtime.Dispatch: GetIDsOfNames, Invoke, GetTypeInfo.
-QDBusMessage dispatch(AutomationObject& obj, const QDBusMessage& msg, Services& s);
+wire::BusMessage dispatch(AutomationObject& obj, const wire::BusMessage& msg, Services& s);
 
 // org.freedesktop.DBus.Properties: Get, Set, GetAll (GetAll leaves out the
 // reads that change state or show a secret).
-QDBusMessage properties(AutomationObject& obj, const QDBusMessage& msg, Services& s);
+wire::BusMessage properties(AutomationObject& obj, const wire::BusMessage& msg, Services& s);
 
 }  // namespace calls
 }  // namespace qv

@@ -5,59 +5,59 @@
 
 namespace qv::reply {
 
-QDBusMessage automationError(const QDBusMessage& call, const AutomationError& error)
+wire::BusMessage automationError(const wire::BusMessage& call, const AutomationError& error)
 {
-    return call.createErrorReply(buserror::Automation, error.busMessage());
+    return wire::BusMessage::error(buserror::Automation, error.busMessage());
 }
 
-QDBusMessage classNotRegistered(const QDBusMessage& call, const QString& progId, const QStringList& classes)
+wire::BusMessage classNotRegistered(const wire::BusMessage& call, const QString& progId, const QStringList& classes)
 {
-    return call.createErrorReply(buserror::ClassNotRegistered,
+    return wire::BusMessage::error(buserror::ClassNotRegistered,
                                  QStringLiteral("Class not registered: \"%1\" (qv_Runtime serves %2%3)")
                                      .arg(progId, busname::ProgIdPrefix, classes.join(QStringLiteral(", "))));
 }
 
-QDBusMessage accessDenied(const QDBusMessage& call)
+wire::BusMessage accessDenied(const wire::BusMessage& call)
 {
-    return call.createErrorReply(buserror::AccessDenied,
-                                 QStringLiteral("%1 does not hold a reference to %2").arg(call.service(), call.path()));
+    return wire::BusMessage::error(buserror::AccessDenied,
+                                 QStringLiteral("%1 does not hold a reference to %2").arg(call.sender, call.path));
 }
 
-QDBusMessage unknownObject(const QDBusMessage& call)
+wire::BusMessage unknownObject(const wire::BusMessage& call)
 {
-    return call.createErrorReply(buserror::UnknownObject, QStringLiteral("no object at ") + call.path());
+    return wire::BusMessage::error(buserror::UnknownObject, QStringLiteral("no object at ") + call.path);
 }
 
-QDBusMessage unknownInterface(const QDBusMessage& call, const QString& text)
+wire::BusMessage unknownInterface(const wire::BusMessage& call, const QString& text)
 {
-    return call.createErrorReply(buserror::UnknownInterface, text);
+    return wire::BusMessage::error(buserror::UnknownInterface, text);
 }
 
-QDBusMessage unknownMethod(const QDBusMessage& call, const QString& text)
+wire::BusMessage unknownMethod(const wire::BusMessage& call, const QString& text)
 {
-    return call.createErrorReply(buserror::UnknownMethod, text);
+    return wire::BusMessage::error(buserror::UnknownMethod, text);
 }
 
-QDBusMessage unknownProperty(const QDBusMessage& call, const QString& text)
+wire::BusMessage unknownProperty(const wire::BusMessage& call, const QString& text)
 {
-    return call.createErrorReply(buserror::UnknownProperty, text);
+    return wire::BusMessage::error(buserror::UnknownProperty, text);
 }
 
-QDBusMessage propertyReadOnly(const QDBusMessage& call, const QString& property)
+wire::BusMessage propertyReadOnly(const wire::BusMessage& call, const QString& property)
 {
-    return call.createErrorReply(buserror::PropertyReadOnly, QStringLiteral("%1 is read-only").arg(property));
+    return wire::BusMessage::error(buserror::PropertyReadOnly, QStringLiteral("%1 is read-only").arg(property));
 }
 
-QDBusMessage invalidArgs(const QDBusMessage& call, const QString& text)
+wire::BusMessage invalidArgs(const wire::BusMessage& call, const QString& text)
 {
-    return call.createErrorReply(buserror::InvalidArgs, text);
+    return wire::BusMessage::error(buserror::InvalidArgs, text);
 }
 
-QDBusMessage internalFailure(const QDBusMessage& call)
+wire::BusMessage internalFailure(const wire::BusMessage& call)
 {
-    return call.createErrorReply(buserror::Failed,
+    return wire::BusMessage::error(buserror::Failed,
                                  QStringLiteral("qv_Runtime could not complete %1: an internal error (see the server's trace log)")
-                                     .arg(call.member()));
+                                     .arg(call.member));
 }
 
 }  // namespace qv::reply

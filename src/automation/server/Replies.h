@@ -3,7 +3,8 @@
 // standard name (automation/BusNames.h) and a text for the person reading
 // the client's log.
 
-#include <QDBusMessage>
+#include "automation/BusMessage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,20 +15,20 @@ class AutomationError;
 namespace reply {
 
 // The call raised a run-time error: "<number>: <description>".
-QDBusMessage automationError(const QDBusMessage& call, const AutomationError& error);
+wire::BusMessage automationError(const wire::BusMessage& call, const AutomationError& error);
 // progId names no class; the text lists the classes that exist.
-QDBusMessage classNotRegistered(const QDBusMessage& call, const QString& progId, const QStringList& classes);
+wire::BusMessage classNotRegistered(const wire::BusMessage& call, const QString& progId, const QStringList& classes);
 // The caller holds no reference to the object.
-QDBusMessage accessDenied(const QDBusMessage& call);
-QDBusMessage unknownObject(const QDBusMessage& call);
-QDBusMessage unknownInterface(const QDBusMessage& call, const QString& text);
-QDBusMessage unknownMethod(const QDBusMessage& call, const QString& text);
-QDBusMessage unknownProperty(const QDBusMessage& call, const QString& text);
-QDBusMessage propertyReadOnly(const QDBusMessage& call, const QString& property);
-QDBusMessage invalidArgs(const QDBusMessage& call, const QString& text);
+wire::BusMessage accessDenied(const wire::BusMessage& call);
+wire::BusMessage unknownObject(const wire::BusMessage& call);
+wire::BusMessage unknownInterface(const wire::BusMessage& call, const QString& text);
+wire::BusMessage unknownMethod(const wire::BusMessage& call, const QString& text);
+wire::BusMessage unknownProperty(const wire::BusMessage& call, const QString& text);
+wire::BusMessage propertyReadOnly(const wire::BusMessage& call, const QString& property);
+wire::BusMessage invalidArgs(const wire::BusMessage& call, const QString& text);
 // A fault of the server itself. The client learns only that; what went
 // wrong inside stays in the server's log.
-QDBusMessage internalFailure(const QDBusMessage& call);
+wire::BusMessage internalFailure(const wire::BusMessage& call);
 
 }  // namespace reply
 }  // namespace qv
