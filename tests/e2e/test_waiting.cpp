@@ -190,8 +190,11 @@ TEST_F(WaitingTest, ThousandsOfSendsBehindAReceiverThatNeverAnswersAreCappedAndL
         delivered += s.isError() ? 0 : 1;
     EXPECT_EQ(delivered, kMaxWaitingCalls);
     const qint64 after = residentKilobytes(pid);
+#if !defined(__SANITIZE_ADDRESS__)
+    // (An address-sanitizer build keeps freed memory in quarantine on purpose.)
     EXPECT_LT(during - before, 8 * 1024) << "refused calls cost nothing that stays";
     EXPECT_LT(after - before, 8 * 1024) << "kB resident: " << before << " before, " << after << " after";
+#endif
     RecordProperty("residentKilobytesBefore", int(before));
     RecordProperty("residentKilobytesDuring", int(during));
     RecordProperty("residentKilobytesAfter", int(after));

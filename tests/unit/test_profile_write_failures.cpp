@@ -80,7 +80,7 @@ TEST_P(ProfileWriteFailureTest, SaysWhichFileWhichStepAndWhy)
     EXPECT_FALSE(profile::writeString(path, "A", c.key, c.value));
 
     ASSERT_EQ(log.warnings().size(), 1) << "one warning per refused write";
-    const LogCapture::Message& m = log.warnings().front();
+    const LogCapture::Message m = log.warnings().front();
     EXPECT_EQ(m.category, "qv.config");
     EXPECT_TRUE(m.text.contains(QFileInfo(path).fileName())) << qPrintable(m.text);
     EXPECT_TRUE(m.text.contains(QLatin1String(c.step))) << qPrintable(m.text);
