@@ -22,6 +22,16 @@ const BusValue& expect(const BusValue& v, Kind kind, const char* what)
     return v;
 }
 
+QStringList stringsOf(const BusValue& v, const char* what)
+{
+    if (v.signature() != QLatin1String("as"))
+        mismatch(QLatin1String(what), v);
+    QStringList items;
+    for (const BusValue& s : v.items())
+        items << s.text();
+    return items;
+}
+
 }  // namespace
 
 BusValue objectToArgument(const ObjectRef& r)
@@ -74,14 +84,7 @@ Variant decode(const BusValue& w)
     case VarType::Error: return Variant::error(std::int32_t(expect(in, Kind::Int32, "i for Error").toInt64()));
     case VarType::Boolean: return Variant::boolean(expect(in, Kind::Boolean, "b for Boolean").toBool());
     case VarType::Byte: return Variant::byte(std::uint8_t(expect(in, Kind::Byte, "y for Byte").toUInt64()));
-    case VarType::StringArray: {
-        if (in.signature() != QLatin1String("as"))
-            mismatch(QStringLiteral("as for an array of strings"), in);
-        QStringList items;
-        for (const BusValue& s : in.items())
-            items << s.text();
-        return Variant::stringArray(items);
-    }
+    case VarType::StringArray: return Variant::stringArray(stringsOf(in, "as for an array of strings"));
     }
     throw AutomationError::typeMismatch(QStringLiteral("unknown VARTYPE %1").arg(w.items()[0].toUInt64()));
 }
@@ -115,14 +118,7 @@ Variant fromArgument(const BusValue& arg, iface::ParamType type)
     case ParamType::Boolean: return Variant::boolean(expect(arg, Kind::Boolean, "b").toBool());
     case ParamType::Variant: return decode(arg);
     case ParamType::Object: return Variant::object(objectFromArgument(arg));
-    case ParamType::StringArray: {
-        if (arg.signature() != QLatin1String("as"))
-            mismatch(QStringLiteral("as"), arg);
-        QStringList items;
-        for (const BusValue& s : arg.items())
-            items << s.text();
-        return Variant::stringArray(items);
-    }
+    case ParamType::StringArray: return Variant::stringArray(stringsOf(arg, "as"));
     }
     return {};
 }
