@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace qv {
@@ -123,6 +124,7 @@ TEST_F(ProfileConcurrencyTest, ReaderNeverSeesAPartialFileAndNoEntryVanishes)
 
     int seen = 0;
     int reads = 0;
+    std::set<int> betweenTheWrites;  // entry counts read after the first write and before the last
     while (anyRunning(writers)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -131,11 +133,16 @@ TEST_F(ProfileConcurrencyTest, ReaderNeverSeesAPartialFileAndNoEntryVanishes)
         ASSERT_GE(entries, seen) << "partial or older file after " << reads << " reads";
         seen = entries;
         ++reads;
+        if (entries > 0 && entries < 2 * kCount)
+            betweenTheWrites.insert(entries);
     }
     for (auto& w : writers)
         expectFinishedOk(*w);
     expectAllKeys("P", kCount);
     expectAllKeys("Q", kCount);
+    // Without this the test could pass with every read before the first
+    // write or after the last: the reads must have raced the writers.
+    EXPECT_GE(betweenTheWrites.size(), 10u) << "the file was read " << reads << " times while the writers ran";
 }
 
 // The other process rewrites the file to the same size, and the time stamp

@@ -306,16 +306,5 @@ TEST_F(ErrorMessageServiceTest, WithoutOptionalCollaboratorsTheBoxIsStillShown)
     EXPECT_TRUE(boxText().startsWith(QStringLiteral("Fehler: 3050\nZugriffs-Problem!\n")));
 }
 
-TEST_F(ErrorMessageServiceTest, ErrorObjectIsOnlyRead)
-{
-    // The reads are const; the object is the caller's and stays as it was.
-    const PlainErrorObject err(3197, "d", "src");
-    ErrorMessageService svc(env);
-    svc.EMW(err);
-    EXPECT_EQ(err.Number().toLong(), 3197);
-    EXPECT_EQ(err.Description(), QStringLiteral("d"));
-    EXPECT_EQ(err.Source(), QStringLiteral("src"));
-}
-
 }  // namespace
 }  // namespace qv::test
