@@ -127,7 +127,15 @@ int BusFixture::runQvctl(const QStringList& args, QString* out, QString* err)
 {
     QProcess* p = startQvctl(args);
     // Serve our own connections meanwhile: qvctl may trigger events to them.
-    waitUntil([p] { return p->state() == QProcess::NotRunning; }, 30000);
+    if (!waitUntil([p] { return p->state() == QProcess::NotRunning; }, 30000)) {
+        // A hang is a failure, whatever the caller checks of the exit code.
+        ADD_FAILURE() << "qvctl " << qPrintable(args.join(QLatin1Char(' '))) << " did not end within 30 s";
+        p->kill();
+        p->waitForFinished(5000);
+        return -1;
+    }
+    if (p->error() == QProcess::FailedToStart)
+        return -1;
     if (out)
         *out = QString::fromUtf8(p->readAllStandardOutput());
     if (err)

@@ -48,7 +48,8 @@ protected:
 
     // Starts qvctl with the bus address; stdout is read line by line.
     QProcess* startQvctl(const QStringList& args);
-    // Runs qvctl to its end; returns exit code, stdout in `out`.
+    // Runs qvctl to its end; returns exit code, stdout in `out`. A qvctl
+    // that has not ended after 30 s fails the test and gives -1.
     int runQvctl(const QStringList& args, QString* out = nullptr, QString* err = nullptr);
     // Waits for a line of `p` containing `text`; returns it (empty on timeout).
     QString waitForLine(QProcess* p, const QString& text, int timeoutMs = 10000);
