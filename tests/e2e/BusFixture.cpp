@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QFile>
 
 #include <csignal>
@@ -162,4 +163,17 @@ QString BusFixture::waitForLine(QProcess* p, const QString& text, int timeoutMs)
         },
         timeoutMs);
     return found;
+}
+
+QDBusPendingCall BusFixture::startCall(qv::client::Connection& c, const qv::client::ObjectHandle& h, const QString& method,
+                                      const QList<QVariant>& args)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(h.service(), h.path(), h.interface().busName(), method);
+    m.setArguments(args);
+    return c.bus().asyncCall(m, 60000);
+}
+
+QDBusMessage BusFixture::replyOf(QDBusPendingCall& call, int timeoutMs)
+{
+    return waitUntil([&] { return call.isFinished(); }, timeoutMs) ? call.reply() : QDBusMessage();
 }

@@ -1,8 +1,9 @@
 // The file formats of qv-langdb without a database: CSV records (RFC 4180),
 // the CSV layout of the texts, PO entries and the PO layout of the texts,
 // and reading files as UTF-8. Valid PO output is also checked with gettext's
-// own msgfmt and msgcat where they are installed, because the point of the
-// PO files is that the usual PO tools read them.
+// own msgfmt and msgcat (skipped where they are not installed, required
+// under CI), because the point of the PO files is that the usual PO tools
+// read them.
 
 #include "langdb/Csv.h"
 #include "langdb/CsvExchange.h"
@@ -10,6 +11,8 @@
 #include "langdb/PoExchange.h"
 #include "langdb/PoFile.h"
 #include "langdb/TextFile.h"
+
+#include "support/RequiredTools.h"
 
 #include <QFile>
 #include <QProcess>
@@ -300,8 +303,11 @@ class LangDbPoGettext : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("msgfmt").isEmpty() || QStandardPaths::findExecutable("msgcat").isEmpty())
-            GTEST_SKIP() << "gettext (msgfmt, msgcat) is not installed";
+        QStringList missing;
+        for (const char* tool : {"msgfmt", "msgcat"})
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                missing << QStringLiteral("gettext's ") + QLatin1String(tool);
+        QV_REQUIRE_TOOLS(missing);
         ASSERT_TRUE(dir.isValid());
     }
 
