@@ -34,8 +34,8 @@ TEST_P(ErrorCatalogueTable, TextAndRetryMark)
     EXPECT_EQ(t.retry, row.retry) << row.number;
 }
 
-constexpr const char* kLock = "[Zugriff verweigert - bereits in Bearbeitung]";
-
+// Catches a listed number with a wrong or untranslated text, or with the
+// retry mark where a repetition does not help (or without it where it does).
 INSTANTIATE_TEST_SUITE_P(
     ErrorCatalogue, ErrorCatalogueTable,
     ::testing::Values(
@@ -64,28 +64,38 @@ INSTANTIATE_TEST_SUITE_P(
             true},
         Row{3051, "Fehler: 3051\n[Zugriff verweigert - Datei kann nicht geöffnet werden]", false},
         Row{3167, "Fehler: 3167\n[Zugriff verweigert - ist bereits gelöscht]", false},
-        Row{3197, "Fehler: 3197\n[Daten wurden inzwischen geändert]\n[Letzte Speicherung überprüfen!]", true},
-        // The record-lock group: translated "Fehler", sign position, no colon.
-        Row{3186, "[Fehler] 3186\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3187, "[Fehler] 3187\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3188, "[Fehler] 3188\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3189, "[Fehler] 3189\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3196, "[Fehler] 3196\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3202, "[Fehler] 3202\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3211, "[Fehler] 3211\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        // Not listed: the description, untranslated, and no retry mark.
-        Row{3001, "Fehler: 3001\neigene Beschreibung", false},
-        Row{3190, "Fehler: 3190\neigene Beschreibung", false},
-        Row{3212, "Fehler: 3212\neigene Beschreibung", false},
-        Row{5, "Fehler: 5\neigene Beschreibung", false},
-        Row{-1, "Fehler: -1\neigene Beschreibung", false},
-        Row{-8193, "Fehler: -8193\neigene Beschreibung", false}));
+        Row{3197, "Fehler: 3197\n[Daten wurden inzwischen geändert]\n[Letzte Speicherung überprüfen!]", true}));
 
-TEST(ErrorCatalogue, LockTextConstantMatchesTheGroupRows)
+// The record-lock group: one text for all, with "Fehler" translated, a
+// sign position and no colon, and the retry mark. Catches a number of the
+// group left out or given the plain header.
+class ErrorCatalogueLockGroup : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(ErrorCatalogueLockGroup, OneTextWithTheRetryMark)
 {
-    const PlainErrorObject err(3202, {});
-    EXPECT_TRUE(GetFehlerText(err, bracket).text.endsWith(QString::fromUtf8(kLock)));
+    const PlainErrorObject err(GetParam(), QStringLiteral("eigene Beschreibung"));
+    const FehlerText t = GetFehlerText(err, bracket);
+    EXPECT_EQ(t.text, QStringLiteral("[Fehler] %1\n[Zugriff verweigert - bereits in Bearbeitung]").arg(GetParam()));
+    EXPECT_TRUE(t.retry);
 }
+
+INSTANTIATE_TEST_SUITE_P(ErrorCatalogue, ErrorCatalogueLockGroup,
+                         ::testing::Values(3186, 3187, 3188, 3189, 3196, 3202, 3211));
+
+// Not listed (the neighbours of listed numbers among them): the
+// description, untranslated, and no retry mark. Catches a range taken for
+// a list, and a description sent through the translation.
+class ErrorCatalogueUnlisted : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(ErrorCatalogueUnlisted, TheDescriptionWithoutTheRetryMark)
+{
+    const PlainErrorObject err(GetParam(), QStringLiteral("eigene Beschreibung"));
+    const FehlerText t = GetFehlerText(err, bracket);
+    EXPECT_EQ(t.text, QStringLiteral("Fehler: %1\neigene Beschreibung").arg(GetParam()));
+    EXPECT_FALSE(t.retry);
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorCatalogue, ErrorCatalogueUnlisted, ::testing::Values(3001, 3190, 3212, 5, -1, -8193));
 
 TEST(ErrorCatalogue, NumberZeroWithEmptyDescriptionIsTheHeaderOnly)
 {

@@ -61,10 +61,11 @@ TEST_P(FormPosSchreibenTest, StoresTheRecordUnderTheRightKey)
     frm.state = c.state;
     frm.tag = QString::fromUtf8(c.tag);
     FormPos_Schreiben(settings, frm, QString::fromUtf8(c.sKey), QString::fromUtf8(c.exeName));
-    if (c.record)
+    if (c.record) {
         EXPECT_EQ(storedRecord(QString::fromUtf8(c.key)), QString::fromUtf8(c.record));
-    else
+    } else {
         EXPECT_FALSE(QFileInfo::exists(iniPath()));
+    }
     EXPECT_TRUE(reporter.calls.isEmpty());
 }
 
