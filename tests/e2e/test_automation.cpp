@@ -55,6 +55,11 @@ TEST_F(BusFixture, LateBoundVestwinEintragReachesTheSeventeenthMemberOfQvMisc)
     EXPECT_EQ(late.result, Variant::string(QStringLiteral("blau")));
 }
 
+// Catches: a failure that does not reach the client as
+// qv_Runtime.Error.Automation with its run-time error number first, and a
+// call that fails half-way after applying its valid arguments. Which
+// argument gives which number is the unit tests' (Dispatch); the rows here
+// are one of each kind of failure the wire adds a path for.
 TEST_F(BusFixture, BadCallsGetClearErrorsAndChangeNothing)
 {
     auto c = client();
@@ -73,15 +78,11 @@ TEST_F(BusFixture, BadCallsGetClearErrorsAndChangeNothing)
         int number;
     };
     const Case cases[] = {
-        {"text that is no number for a Long", 0x60030002, kMethod,
+        {"a valid first argument, then text that is no number for a Long", 0x60030002, kMethod,
          {Variant::string(QStringLiteral("a")), Variant::string(QStringLiteral("zwölf")), Variant::string(QStringLiteral("p"))}, 13},
-        {"a number too big for a Long", 0x60030002, kMethod,
-         {Variant::string(QStringLiteral("a")), Variant::dbl(3e10), Variant::string(QStringLiteral("p"))}, 6},
-        {"too many arguments", 0x60030002, kMethod,
+        {"all arguments valid, and one too many", 0x60030002, kMethod,
          {Variant::string(QStringLiteral("a")), Variant::longValue(1), Variant::string(QStringLiteral("p")), Variant::longValue(4)}, 450},
-        {"a required argument left out", 0x60030002, kMethod, {Variant::string(QStringLiteral("a"))}, 449},
         {"an unknown dispatch id", 0x60030099, kMethod, {}, 438},
-        {"a put on a read-only property's id", 0x68030099, kPut, {Variant::longValue(1)}, 438},
     };
     for (const Case& tc : cases) {
         try {

@@ -61,6 +61,9 @@ TEST_F(PostBusTest, DeliveredInCreationOrderWithFieldsByReference)
     EXPECT_TRUE(lineP2.contains(QStringLiteral("sDB_IDList=\"1") + QChar(0x017E) + QStringLiteral("2\""))) << qPrintable(lineP2);
 }
 
+// Catches: the stop mark a receiver in another process sets not coming
+// back in its reply, or not ending the delivery. (A message marked before
+// it is sent, and the switches with the mark, are the unit tests'.)
 TEST_F(PostBusTest, SendbackFromAReceiverEndsTheDelivery)
 {
     startThree({QStringLiteral("--sendback")});
@@ -69,19 +72,14 @@ TEST_F(PostBusTest, SendbackFromAReceiverEndsTheDelivery)
     EXPECT_EQ(msg.sDB_Source, QStringLiteral("P1,"));
     EXPECT_TRUE(msg.bSendback);
     EXPECT_EQ(ownReceipts, 0);
-
-    // Sent with the mark already set: the first object gets it, nobody else.
-    PostMessage marked;
-    marked.bSendback = true;
-    post->PostSend(marked);
-    EXPECT_EQ(marked.sDB_Source, QStringLiteral("P1,"));
 }
 
+// Catches: bPostReceiveOff (an argument) or PostReceiveOff (a property) not
+// reaching the sender's object over the bus, and the argument changing the
+// property for good.
 TEST_F(PostBusTest, SwitchedOffReceiversGetNothing)
 {
     startThree();
-    // bPostReceiveOff: the sender skips its own message, and afterwards its
-    // switch is what it was.
     PostMessage msg;
     bool off = true;
     post->PostSend(msg, off);
@@ -93,12 +91,6 @@ TEST_F(PostBusTest, SwitchedOffReceiversGetNothing)
     post->PostSend(second);
     EXPECT_EQ(second.sDB_Source, QStringLiteral("P1,P2,"));
     EXPECT_TRUE(post->PostReceiveOff());
-
-    // A stop mark set by a switched-off object's position still ends the loop.
-    PostMessage marked;
-    marked.bSendback = true;
-    post->PostSend(marked);
-    EXPECT_EQ(marked.sDB_Source, QStringLiteral("P1,"));
     EXPECT_EQ(ownReceipts, 0);
 }
 

@@ -43,9 +43,12 @@ void PrintTo(const EmiRow& r, std::ostream* os) { *os << "error " << r.number; }
 class ErrorServiceEmiTest : public ErrorServiceTest, public ::testing::WithParamInterface<EmiRow> {};
 
 // Catches: Number or Description not read from the client's object (or read
-// as something else), a wrong sign position, English buttons (Qt's own
-// translations not loaded), the retry mark not moving the default button,
-// and a result that is not the pressed button's.
+// as something else, a negative number among them), English buttons (Qt's
+// own translations not loaded in the server), a default button or a result
+// lost between the box and the client's reply. The text's layout, the retry
+// mark and the mapping of buttons to results are the unit and integration
+// tests' (one row per case there); the rows here are for what the wire and
+// the real box add.
 TEST_P(ErrorServiceEmiTest, ShowsNumberAndDescriptionWithGermanButtonsAndReturnsThePressedOne)
 {
     const EmiRow row = GetParam();
@@ -67,7 +70,6 @@ TEST_P(ErrorServiceEmiTest, ShowsNumberAndDescriptionWithGermanButtonsAndReturns
 INSTANTIATE_TEST_SUITE_P(
     ErrorService, ErrorServiceEmiTest,
     ::testing::Values(EmiRow{53, "Datei fehlt", "Fehler:  53 Datei fehlt ", "Abbrechen", "Ignorieren", "Ignore (5)"},
-                      EmiRow{3186, "Satz gesperrt", "Fehler:  3186 Satz gesperrt ", "Wiederholen", "Wiederholen", "Retry (4)"},
                       EmiRow{-8194, "Zugriff", "Fehler: -8194 Zugriff ", "Wiederholen", "Abbrechen", "Abort (3)"}));
 
 // Catches: EMW showing the description instead of the catalogue text, the
