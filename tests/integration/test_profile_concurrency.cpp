@@ -5,7 +5,8 @@
 // test binary).
 
 #include "config/ProfileFile.h"
-#include "config/SettingsPlaces.h"
+
+#include "HelperProgram.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -26,18 +27,13 @@ namespace {
 
 const QString kGroup = QStringLiteral("Concurrency");
 
-QString writerProgram()
-{
-    const QString fromEnv = qEnvironmentVariable("QV_PROFILE_WRITER");
-    return fromEnv.isEmpty() ? programDirectory() + QStringLiteral("/qv_profile_writer") : fromEnv;
-}
+const test::HelperProgram kWriter("QV_PROFILE_WRITER", "qv_profile_writer");
 
 class ProfileConcurrencyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFileInfo(writerProgram()).isExecutable())
-            << "helper not found: " << writerProgram().toStdString() << " (set QV_PROFILE_WRITER)";
+        ASSERT_TRUE(kWriter.isRunnable());
         path = dir.filePath(QStringLiteral("ZELscript.INI"));
     }
 
@@ -45,7 +41,7 @@ protected:
     {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(writerProgram(), {path, kGroup, prefix, QString::number(count)});
+        p->start(kWriter.path(), {path, kGroup, prefix, QString::number(count)});
         EXPECT_TRUE(p->waitForStarted());
         return p;
     }

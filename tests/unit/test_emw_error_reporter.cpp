@@ -81,14 +81,7 @@ TEST(EmwErrorReporter, ReturnsTheButtonThePersonPressed)
 TEST(EmwErrorReporter, ProgressWindowsStepAsideWhileTheReportIsOpen)
 {
     QStringList log;
-    struct Box : RecordingMessageBox {
-        QStringList* log;
-        int show(const QString& text, const QString& title, int style) override
-        {
-            log->append("box");
-            return RecordingMessageBox::show(text, title, style);
-        }
-    } box;
+    RecordingMessageBox box;
     box.log = &log;
     auto window = std::make_shared<FakeProgressWindow>("meter", true, &log);
     FakeProgressWindows registry;

@@ -59,27 +59,14 @@ protected:
         env.processEvents = [this] { log.append("events"); };
     }
 
-    // The box records the state of the windows at the moment it is shown.
-    struct LoggingBox : RecordingMessageBox {
-        QStringList* log = nullptr;
-        int show(const QString& text, const QString& title, int style) override
-        {
-            if (log)
-                log->append("box");
-            if (fail)
-                throw std::runtime_error("no display");
-            return RecordingMessageBox::show(text, title, style);
-        }
-        bool fail = false;
-    };
-
+    // The box's place among the steps of the windows.
     void SetUp() override { box.log = &log; }
 
     QString boxText() const { return box.calls.isEmpty() ? QString() : box.calls.last().text; }
     int boxStyle() const { return box.calls.isEmpty() ? -1 : box.calls.last().style; }
 
     QStringList log;
-    LoggingBox box;
+    RecordingMessageBox box;
     FakeProgressWindows registry;
     errors::ErrorMessageEnvironment env;
 };
