@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace qv::errors {
 namespace {
 
@@ -66,36 +68,38 @@ INSTANTIATE_TEST_SUITE_P(
         Row{3167, "Fehler: 3167\n[Zugriff verweigert - ist bereits gelöscht]", false},
         Row{3197, "Fehler: 3197\n[Daten wurden inzwischen geändert]\n[Letzte Speicherung überprüfen!]", true}));
 
-// The record-lock group: one text for all, with "Fehler" translated, a
-// sign position and no colon, and the retry mark. Catches a number of the
-// group left out or given the plain header.
-class ErrorCatalogueLockGroup : public ::testing::TestWithParam<std::int32_t> {};
+// Numbers whose text follows from the number alone: the record-lock group
+// (one text for all, "Fehler" translated, a sign position and no colon,
+// the retry mark) and numbers not listed, the neighbours of listed ones
+// among them (the description, untranslated, no retry mark). Catches a
+// number of the group left out or given the plain header, a range taken
+// for a list, and a description sent through the translation.
+struct GroupRow {
+    std::int32_t number;
+    bool lockGroup;
+};
 
-TEST_P(ErrorCatalogueLockGroup, OneTextWithTheRetryMark)
+void PrintTo(const GroupRow& r, std::ostream* os) { *os << r.number; }
+
+class ErrorCatalogueGroups : public ::testing::TestWithParam<GroupRow> {};
+
+TEST_P(ErrorCatalogueGroups, TextFollowsFromTheNumber)
 {
-    const PlainErrorObject err(GetParam(), QStringLiteral("eigene Beschreibung"));
+    const GroupRow row = GetParam();
+    const PlainErrorObject err(row.number, QStringLiteral("eigene Beschreibung"));
     const FehlerText t = GetFehlerText(err, bracket);
-    EXPECT_EQ(t.text, QStringLiteral("[Fehler] %1\n[Zugriff verweigert - bereits in Bearbeitung]").arg(GetParam()));
-    EXPECT_TRUE(t.retry);
+    const QString expected = row.lockGroup ? QStringLiteral("[Fehler] %1\n[Zugriff verweigert - bereits in Bearbeitung]")
+                                           : QStringLiteral("Fehler: %1\neigene Beschreibung");
+    EXPECT_EQ(t.text, expected.arg(row.number));
+    EXPECT_EQ(t.retry, row.lockGroup);
 }
 
-INSTANTIATE_TEST_SUITE_P(ErrorCatalogue, ErrorCatalogueLockGroup,
-                         ::testing::Values(3186, 3187, 3188, 3189, 3196, 3202, 3211));
-
-// Not listed (the neighbours of listed numbers among them): the
-// description, untranslated, and no retry mark. Catches a range taken for
-// a list, and a description sent through the translation.
-class ErrorCatalogueUnlisted : public ::testing::TestWithParam<std::int32_t> {};
-
-TEST_P(ErrorCatalogueUnlisted, TheDescriptionWithoutTheRetryMark)
-{
-    const PlainErrorObject err(GetParam(), QStringLiteral("eigene Beschreibung"));
-    const FehlerText t = GetFehlerText(err, bracket);
-    EXPECT_EQ(t.text, QStringLiteral("Fehler: %1\neigene Beschreibung").arg(GetParam()));
-    EXPECT_FALSE(t.retry);
-}
-
-INSTANTIATE_TEST_SUITE_P(ErrorCatalogue, ErrorCatalogueUnlisted, ::testing::Values(3001, 3190, 3212, 5, -1, -8193));
+INSTANTIATE_TEST_SUITE_P(ErrorCatalogue, ErrorCatalogueGroups,
+                         ::testing::Values(GroupRow{3186, true}, GroupRow{3187, true}, GroupRow{3188, true},
+                                           GroupRow{3189, true}, GroupRow{3196, true}, GroupRow{3202, true},
+                                           GroupRow{3211, true}, GroupRow{3001, false}, GroupRow{3190, false},
+                                           GroupRow{3212, false}, GroupRow{5, false}, GroupRow{-1, false},
+                                           GroupRow{-8193, false}));
 
 TEST(ErrorCatalogue, NumberZeroWithEmptyDescriptionIsTheHeaderOnly)
 {
