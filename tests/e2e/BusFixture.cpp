@@ -30,6 +30,7 @@ void BusFixture::SetUp()
     e.remove(QStringLiteral("DISPLAY"));
     prepareServerEnvironment(e);
     daemon_.setProcessEnvironment(e);
+    endWithTheTest(daemon_);
     daemon_.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--config-file=") + busConfig(), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     ASSERT_TRUE(daemon_.waitForStarted(10000));
@@ -118,6 +119,7 @@ QProcess* BusFixture::startQvctl(const QStringList& args)
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
     p->setProcessEnvironment(e);
+    endWithTheTest(*p);
     p->start(qvctlPath(), args);
     EXPECT_TRUE(p->waitForStarted(10000));
     processes_.push_back(std::move(p));

@@ -69,7 +69,7 @@ TEST_F(MeterTest, MousePressOnCancelRaisesAbbruchAndTheWindowGoesFiveSecondsLate
     // the press, which may be well before xdotool has returned to us.
     QElapsedTimer sincePress;
     sincePress.start();
-    pressCancel(id);
+    ASSERT_NO_FATAL_FAILURE(pressCancel(id));
     ASSERT_TRUE(waitUntil([&] { return abbruch == 1; })) << "Abbruch reaches the client";
     EXPECT_TRUE(meter.AllgmeterUpdate(12)) << "the next in-range update reports the cancel";
     EXPECT_FALSE(meter.AllgmeterUpdate(13)) << "and only once";

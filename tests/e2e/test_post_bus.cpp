@@ -21,6 +21,7 @@ QStringList signingMonitor(const QString& tag, const QStringList& extra = {})
 class PostBusTest : public BusFixture {
 protected:
     // Post object #1 in process P1, #2 in this test (A), #3 in process P2.
+    // Call it in ASSERT_NO_FATAL_FAILURE: a test must not go on without them.
     void startThree(const QStringList& firstExtra = {})
     {
         p1 = startQvctl(signingMonitor(QStringLiteral("P1,"), firstExtra));
@@ -44,7 +45,7 @@ protected:
 
 TEST_F(PostBusTest, DeliveredInCreationOrderWithFieldsByReference)
 {
-    startThree({QStringLiteral("--set"), QStringLiteral("lMessageID=99")});
+    ASSERT_NO_FATAL_FAILURE(startThree({QStringLiteral("--set"), QStringLiteral("lMessageID=99")}));
     PostMessage msg;
     msg.eMessageType = POST_MESSAGE_REFRESH;
     msg.lMessageID = 5;
@@ -66,7 +67,7 @@ TEST_F(PostBusTest, DeliveredInCreationOrderWithFieldsByReference)
 // it is sent, and the switches with the mark, are the unit tests'.)
 TEST_F(PostBusTest, SendbackFromAReceiverEndsTheDelivery)
 {
-    startThree({QStringLiteral("--sendback")});
+    ASSERT_NO_FATAL_FAILURE(startThree({QStringLiteral("--sendback")}));
     PostMessage msg;
     post->PostSend(msg);
     EXPECT_EQ(msg.sDB_Source, QStringLiteral("P1,"));
@@ -79,7 +80,7 @@ TEST_F(PostBusTest, SendbackFromAReceiverEndsTheDelivery)
 // property for good.
 TEST_F(PostBusTest, SwitchedOffReceiversGetNothing)
 {
-    startThree();
+    ASSERT_NO_FATAL_FAILURE(startThree());
     PostMessage msg;
     bool off = true;
     post->PostSend(msg, off);
@@ -96,7 +97,7 @@ TEST_F(PostBusTest, SwitchedOffReceiversGetNothing)
 
 TEST_F(PostBusTest, AReceiverMayCallTheServerWhileTheSendWaitsForIt)
 {
-    startThree();
+    ASSERT_NO_FATAL_FAILURE(startThree());
     // Our handler runs while the server waits for it inside PostSend; the
     // server must serve our calls (and other clients') meanwhile.
     std::int32_t idInsideHandler = 0;
