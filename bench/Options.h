@@ -1,6 +1,7 @@
 #pragma once
 // The command line of a whole-process benchmark: "--name value" pairs, each
-// name one of the benchmark's own; a count is at least 1.
+// name one of the benchmark's own or --server and --batches, which all of
+// them have; a count is at least 1.
 
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <variant>
+#include <vector>
 
 namespace bench {
 
@@ -19,7 +21,7 @@ struct Option {
 
 // Reads args (args[0] is the program) into the options' variables; throws
 // std::runtime_error for a name that is not one of them.
-inline void parseOptions(const QStringList& args, std::initializer_list<Option> options)
+inline void parseOptions(const QStringList& args, const std::vector<Option>& options)
 {
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         const auto option = std::find_if(options.begin(), options.end(),
@@ -33,5 +35,21 @@ inline void parseOptions(const QStringList& args, std::initializer_list<Option> 
             *std::get<int*>(option->into) = std::max(1, value.toInt());
     }
 }
+
+// What every whole-process benchmark reads: the server to start, and the
+// rounds of batches whose median its figures are (see Timing.h). A
+// benchmark's Options derive from it and read their own with parse().
+struct CommonOptions {
+    QString server = QStringLiteral(QV_RUNTIME_DEFAULT);
+    int batches = 7;
+
+protected:
+    void parse(const QStringList& args, std::initializer_list<Option> own)
+    {
+        std::vector<Option> all{{"--server", &server}, {"--batches", &batches}};
+        all.insert(all.end(), own);
+        parseOptions(args, all);
+    }
+};
 
 }  // namespace bench

@@ -49,7 +49,7 @@ QByteArray busConfig(const QString& socketPath, const QString& serviceDir)
 
 }  // namespace
 
-PrivateBus::PrivateBus(const QString& serverPath, const QString& display)
+PrivateBus::PrivateBus(const QString& serverPath, const QString& display) : serverPath_(serverPath)
 {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary folder");
@@ -121,6 +121,12 @@ QString PrivateBus::socketPath() const { return QDir(dir_.path()).filePath(QStri
 QDBusConnection PrivateBus::connect(const QString& connectionName)
 {
     return QDBusConnection::connectToBus(address_, connectionName);
+}
+
+void PrivateBus::printHeading(const char* benchmark, const QString& more) const
+{
+    std::printf("%s: private dbus-daemon at %s\n  server %s%s\n", benchmark, qPrintable(address_), qPrintable(serverPath_),
+                more.isEmpty() ? "" : qPrintable(QStringLiteral(", ") + more));
 }
 
 std::unique_ptr<QProcess> PrivateBus::startClient(const QString& program, const QStringList& args, int timeoutMs)

@@ -4,6 +4,8 @@
 // given qv_Runtime. The server's settings, drive root and registry lie in the
 // same temporary folder, so a run never touches the user's files.
 
+#include "qv/Connection.h"
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
@@ -35,6 +37,11 @@ public:
     QString logPath() const;
     // A new client connection to this bus under a name of its own.
     QDBusConnection connect(const QString& connectionName);
+    // The same as a connection of the client library.
+    qv::client::Connection client(const QString& connectionName) { return qv::client::Connection(connect(connectionName)); }
+    // Prints where the run takes place: "<benchmark>: private dbus-daemon at
+    // <address>", and the server (with `more` after it) on the next line.
+    void printHeading(const char* benchmark, const QString& more = {}) const;
     // The daemon's process id.
     qint64 daemonPid() const { return daemon_.processId(); }
 
@@ -55,6 +62,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString serverPath_;
     QProcess daemon_;
     QString address_;
     QString controlName_;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace bench {
@@ -46,6 +48,24 @@ double timeBatch(int calls, Call&& call)
     for (int i = 0; i < calls; ++i)
         call();
     return microsecondsSince(start) / calls;
+}
+
+// One series of batches: where its per-call times go, and one batch.
+struct Series {
+    BatchTimes* times;
+    std::function<double()> batch;  // the microseconds per call of one batch
+};
+
+// Takes one batch of every series in turn, `rounds` times, after a round
+// that warms up and is not kept.
+inline void inTurns(int rounds, std::initializer_list<Series> series)
+{
+    for (int round = -1; round < rounds; ++round)
+        for (const Series& s : series) {
+            const double us = s.batch();
+            if (round >= 0)
+                s.times->add(us);
+        }
 }
 
 // The median of the batch-by-batch ratios of two series taken in turns.

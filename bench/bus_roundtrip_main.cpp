@@ -38,24 +38,13 @@ namespace {
 constexpr qint32 kDispIdLEnd = 0x68030009;
 constexpr quint16 kPropertyGet = 2;
 
-struct Options {
-    QString server = QStringLiteral(QV_RUNTIME_DEFAULT);
+struct Options : CommonOptions {
     QString peer = QStringLiteral(QV_POST_RECEIVER_DEFAULT);
-    int batches = 7;
     int calls = 500;
     int starts = 5;
-};
 
-Options parseOptions(const QStringList& args)
-{
-    Options o;
-    bench::parseOptions(args, {{"--server", &o.server},
-                               {"--peer", &o.peer},
-                               {"--batches", &o.batches},
-                               {"--calls", &o.calls},
-                               {"--starts", &o.starts}});
-    return o;
-}
+    explicit Options(const QStringList& args) { parse(args, {{"--peer", &peer}, {"--calls", &calls}, {"--starts", &starts}}); }
+};
 
 void idle(int ms)
 {
@@ -144,10 +133,8 @@ QString list(const std::vector<double>& v, int decimals)
 int run(const Options& o, RawPeers& raw)
 {
     PrivateBus bus(o.server);
-    std::printf("bus_roundtrip: private dbus-daemon at %s\n  server %s\n", qPrintable(bus.address()), qPrintable(o.server));
-
-    QDBusConnection clientBus = bus.connect(QStringLiteral("bench-client"));
-    qv::client::Connection conn(clientBus);
+    bus.printHeading("bus_roundtrip");
+    qv::client::Connection conn = bus.client(QStringLiteral("bench-client"));
 
     // d) start on the first request, before anything else has started the server.
     const StartFigures starts = measureStarts(bus, conn, o.starts);
@@ -185,22 +172,12 @@ int run(const Options& o, RawPeers& raw)
     auto readGet = [&] { meter.handle().get(QStringLiteral("lEnd")); };
     auto readInvoke = [&] { meter.handle().invoke(kDispIdLEnd, kPropertyGet, {}); };
     BatchTimes get, invoke, rawGet, rawInvoke, relayGet, relayInvoke;
-    for (int round = -1; round < o.batches; ++round) {  // round -1 warms up
-        const double g = timeBatch(o.calls, readGet);
-        const double i = timeBatch(o.calls, readInvoke);
-        const double rg = raw.direct(sizes.getRequest, sizes.getReply, rawCalls);
-        const double ri = raw.direct(sizes.invokeRequest, sizes.invokeReply, rawCalls);
-        const double lg = raw.relayed(sizes.getRequest, sizes.getReply, rawCalls);
-        const double li = raw.relayed(sizes.invokeRequest, sizes.invokeReply, rawCalls);
-        if (round < 0)
-            continue;
-        get.add(g);
-        invoke.add(i);
-        rawGet.add(rg);
-        rawInvoke.add(ri);
-        relayGet.add(lg);
-        relayInvoke.add(li);
-    }
+    inTurns(o.batches, {{&get, [&] { return timeBatch(o.calls, readGet); }},
+                        {&invoke, [&] { return timeBatch(o.calls, readInvoke); }},
+                        {&rawGet, [&] { return raw.direct(sizes.getRequest, sizes.getReply, rawCalls); }},
+                        {&rawInvoke, [&] { return raw.direct(sizes.invokeRequest, sizes.invokeReply, rawCalls); }},
+                        {&relayGet, [&] { return raw.relayed(sizes.getRequest, sizes.getReply, rawCalls); }},
+                        {&relayInvoke, [&] { return raw.relayed(sizes.invokeRequest, sizes.invokeReply, rawCalls); }}});
 
     std::printf("  per-call times: median of %d rounds (min..max); a round is one batch of each, bus %d calls, raw sockets %d;"
                 " ratios: median of the ratios of each round\n",
@@ -235,5 +212,5 @@ int main(int argc, char* argv[])
 {
     // The echo and relay processes are forked before Qt starts any thread.
     RawPeers raw = RawPeers::start();
-    return bench::benchmarkMain(argc, argv, "bus_roundtrip", [&raw](const QStringList& args) { return run(parseOptions(args), raw); });
+    return bench::benchmarkMain(argc, argv, "bus_roundtrip", [&raw](const QStringList& args) { return run(Options(args), raw); });
 }

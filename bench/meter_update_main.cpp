@@ -29,24 +29,13 @@ using namespace bench;
 
 namespace {
 
-struct Options {
-    QString server = QStringLiteral(QV_RUNTIME_DEFAULT);
+struct Options : CommonOptions {
     QString display = qEnvironmentVariable("DISPLAY");
-    int batches = 7;
     int calls = 500;
     int items = 100000;
-};
 
-Options parseOptions(const QStringList& args)
-{
-    Options o;
-    bench::parseOptions(args, {{"--server", &o.server},
-                               {"--display", &o.display},
-                               {"--batches", &o.batches},
-                               {"--calls", &o.calls},
-                               {"--items", &o.items}});
-    return o;
-}
+    explicit Options(const QStringList& args) { parse(args, {{"--display", &display}, {"--calls", &calls}, {"--items", &items}}); }
+};
 
 // The client's own work per item: a hash of a short record, about a
 // microsecond, so the loop is not empty.
@@ -60,10 +49,9 @@ quint64 workOn(int item)
 int run(const Options& o)
 {
     PrivateBus bus(o.server, o.display);
-    std::printf("meter_update: private dbus-daemon at %s\n  server %s, window on %s\n", qPrintable(bus.address()),
-                qPrintable(o.server), o.display.isEmpty() ? "the offscreen platform (no display given)" : qPrintable(o.display));
-    QDBusConnection clientBus = bus.connect(QStringLiteral("bench-client"));
-    qv::client::Connection conn(clientBus);
+    bus.printHeading("meter_update", QStringLiteral("window on ") +
+                                         (o.display.isEmpty() ? QStringLiteral("the offscreen platform (no display given)") : o.display));
+    qv::client::Connection conn = bus.client(QStringLiteral("bench-client"));
     qv::client::Meter meter(conn);
     QString caption = QStringLiteral("Benchmark");
     if (!meter.AllgmeterStart(0, caption, QStringLiteral("Positionen werden gerechnet"), 0, o.items, -1))
@@ -77,14 +65,7 @@ int run(const Options& o)
     };
     auto readGet = [&] { meter.handle().get(QStringLiteral("lEnd")); };
     BatchTimes updates, gets;
-    for (int round = -1; round < o.batches; ++round) {  // round -1 warms up
-        const double u = timeBatch(o.calls, update);
-        const double g = timeBatch(o.calls, readGet);
-        if (round >= 0) {
-            updates.add(u);
-            gets.add(g);
-        }
-    }
+    inTurns(o.batches, {{&updates, [&] { return timeBatch(o.calls, update); }}, {&gets, [&] { return timeBatch(o.calls, readGet); }}});
     std::printf("RESULT a) AllgmeterUpdate, window visible: %.1f us per call (%.1f..%.1f) = %.0f calls/s | baseline "
                 "Properties.Get lEnd round trip: %.1f us | ratio %.2f\n",
                 updates.median(), updates.min(), updates.max(), 1e6 / updates.median(), gets.median(), medianRatio(updates, gets));
@@ -113,5 +94,5 @@ int run(const Options& o)
 
 int main(int argc, char* argv[])
 {
-    return bench::benchmarkMain(argc, argv, "meter_update", [](const QStringList& args) { return run(parseOptions(args)); });
+    return bench::benchmarkMain(argc, argv, "meter_update", [](const QStringList& args) { return run(Options(args)); });
 }

@@ -29,22 +29,12 @@ namespace {
 constexpr int kReceiversPerProcess[] = {4, 3, 3};
 constexpr int kReceivers = 4 + 3 + 3;
 
-struct Options {
-    QString server = QStringLiteral(QV_RUNTIME_DEFAULT);
+struct Options : CommonOptions {
     QString receiver = QStringLiteral(QV_POST_RECEIVER_DEFAULT);
-    int batches = 7;
     int messages = 100;
-};
 
-Options parseOptions(const QStringList& args)
-{
-    Options o;
-    bench::parseOptions(args, {{"--server", &o.server},
-                               {"--receiver", &o.receiver},
-                               {"--batches", &o.batches},
-                               {"--messages", &o.messages}});
-    return o;
-}
+    explicit Options(const QStringList& args) { parse(args, {{"--receiver", &receiver}, {"--messages", &messages}}); }
+};
 
 // A message like the suite sends to tell other windows a record changed.
 qv::PostMessage sampleMessage()
@@ -71,9 +61,8 @@ int sendOne(const qv::client::Post& post)
 int run(const Options& o)
 {
     PrivateBus bus(o.server);
-    std::printf("post_fanout: private dbus-daemon at %s\n  server %s\n", qPrintable(bus.address()), qPrintable(o.server));
-    QDBusConnection senderBus = bus.connect(QStringLiteral("bench-sender"));
-    qv::client::Connection conn(senderBus);
+    bus.printHeading("post_fanout");
+    qv::client::Connection conn = bus.client(QStringLiteral("bench-sender"));
     qv::client::Meter meter(conn);
     qv::client::Post post(conn);
     int ownReceipts = 0;
@@ -83,14 +72,8 @@ int run(const Options& o)
     auto readGet = [&] { meter.handle().get(QStringLiteral("lEnd")); };
     const int getCalls = o.messages * 5;
     auto measure = [&](int messagesPerBatch, auto send, BatchTimes& sends, BatchTimes& gets) {
-        for (int round = -1; round < o.batches; ++round) {  // round -1 warms up
-            const double s = timeBatch(messagesPerBatch, send);
-            const double g = timeBatch(getCalls, readGet);
-            if (round >= 0) {
-                sends.add(s);
-                gets.add(g);
-            }
-        }
+        inTurns(o.batches, {{&sends, [&] { return timeBatch(messagesPerBatch, send); }},
+                            {&gets, [&] { return timeBatch(getCalls, readGet); }}});
     };
 
     // With nobody receiving: what a PostSend costs by itself.
@@ -145,5 +128,5 @@ int run(const Options& o)
 
 int main(int argc, char* argv[])
 {
-    return bench::benchmarkMain(argc, argv, "post_fanout", [](const QStringList& args) { return run(parseOptions(args)); });
+    return bench::benchmarkMain(argc, argv, "post_fanout", [](const QStringList& args) { return run(Options(args)); });
 }

@@ -5,7 +5,6 @@
 // alternating, so every timed read must parse the file anew). The change
 // itself is not timed. Prints the ratios after Google Benchmark's table.
 
-#include "config/ErrorReporter.h"
 #include "config/Settings.h"
 
 #include <QByteArray>
@@ -13,7 +12,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "RatioReporter.h"
+#include "MicroMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,17 +29,6 @@ namespace {
 
 constexpr int kTargetBytes = 20 * 1024;
 constexpr int kKeysPerGroup = 12;
-
-// Never asked in these benchmarks: the file is always readable.
-class FailingErrorReporter : public qv::ErrorReporter {
-public:
-    int reportWithRetry(const qv::ErrState&, const QString&, const QString&) override
-    {
-        ++calls;
-        return 0;
-    }
-    int calls = 0;
-};
 
 struct SettingsFiles {
     QTemporaryDir dir;
@@ -101,7 +89,7 @@ SettingsFiles& files()
     return f;
 }
 
-FailingErrorReporter reporter;
+bench::UnexpectedReports reporter;
 
 qv::Settings& settings()
 {
@@ -202,30 +190,18 @@ BENCHMARK(BM_VestwinEintrag_AfterChange)->Unit(benchmark::kMicrosecond)->MinTime
 
 }  // namespace
 
-using bench::printRatio;
-using bench::RatioReporter;
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
+    return bench::ratioBenchmarkMain(argc, argv, "settings_read", [](const bench::RunBenchmarks& runBenchmarks) {
         std::printf("settings file: %lld bytes, %s / %s looked up in the middle\n",
                     static_cast<long long>(files().contents[0].size()), qPrintable(files().group), qPrintable(files().key));
-        std::fflush(stdout);
-        RatioReporter r;
-        benchmark::RunSpecifiedBenchmarks(&r);
-        std::fflush(stdout);
+        const bench::RatioReporter& r = runBenchmarks();
+        using bench::printRatio;
         printRatio("Vestwin_Eintrag, file unchanged since the last read", r.us("BM_VestwinEintrag"),
                    "open+read+close of the file (POSIX)", r.us("BM_PosixRead"));
         printRatio("Vestwin_Eintrag right after another writer replaced the file", r.us("BM_VestwinEintrag_AfterChange"),
                    "open+read+close right after the same change", r.us("BM_PosixRead_AfterChange"));
         printRatio("QFile open+readAll+close", r.us("BM_QFileRead"), "open+read+close (POSIX)", r.us("BM_PosixRead"));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "settings_read: %s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return reporter.calls == 0 ? 0 : 1;
+        return reporter.calls == 0 ? 0 : 1;
+    });
 }

@@ -7,13 +7,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 if [ "${QV_SANITIZE:-0}" = 1 ]; then
   build="$root/build-asan"; extra=(-DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
-  # The tests that read message boxes through AT-SPI: a sanitizer-built
-  # server (several times slower to start) now and then never appears on the
-  # accessibility bus, so they run in the normal build only. The server code
-  # they drive still runs under the sanitizers in the tests that find their
-  # box by its window title, in the unreadable-error-object test and in the
-  # unit tests.
-  skip=(-E 'ErrorServiceEmiTest|EmwShows|ErrorMsgOfAClient|NoVisibleNextMsgHolds|AHugeDescription|UnreadableSettingsFileOffersRetry')
+  # The tests that read message boxes through AT-SPI (label "atspi", the
+  # program tests/e2e/atspi/): a sanitizer-built server (several times
+  # slower to start) now and then never appears on the accessibility bus,
+  # so they run in the normal build only. The server code they drive still
+  # runs under the sanitizers in the tests that find their box by its window
+  # title, in the unreadable-error-object test and in the unit tests.
+  skip=(-LE '^atspi$')
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 else

@@ -6,7 +6,6 @@
 // temporary folder and is emptied between the benchmarks (not timed).
 // Prints the ratios after Google Benchmark's table.
 
-#include "config/ErrorReporter.h"
 #include "config/Settings.h"
 #include "trace/ProgDebug.h"
 #include "trace/TraceText.h"
@@ -16,7 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "RatioReporter.h"
+#include "MicroMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,17 +28,6 @@
 #include <string>
 
 namespace {
-
-// Never asked: the settings file is always readable.
-class FailingErrorReporter : public qv::ErrorReporter {
-public:
-    int reportWithRetry(const qv::ErrState&, const QString&, const QString&) override
-    {
-        ++calls;
-        return 0;
-    }
-    int calls = 0;
-};
 
 const QString kText = QStringLiteral("ERROR 3045 in PROC DatabaseConstants.OpenDatabase2 1 | Description: file already in use");
 
@@ -74,7 +62,7 @@ Place& place()
     return p;
 }
 
-FailingErrorReporter reporter;
+bench::UnexpectedReports reporter;
 
 void BM_AppendOpenWriteClose(benchmark::State& state)
 {
@@ -122,32 +110,21 @@ BENCHMARK(BM_TraceOff)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
-using bench::printRatio;
-using bench::RatioReporter;
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
+    return bench::ratioBenchmarkMain(argc, argv, "trace_line", [](const bench::RunBenchmarks& runBenchmarks) {
         place();
         qv::Settings settings([] { return QString(); }, reporter);
         qv::trace::useSettingsForTrace(&settings);
-        RatioReporter r;
-        benchmark::RunSpecifiedBenchmarks(&r);
-        std::fflush(stdout);
+        const bench::RatioReporter& r = runBenchmarks();
+        qv::trace::useSettingsForTrace(nullptr);
         const char* append = "open+write+close append of the same line";
-        printRatio("trace line, tracing on (ProgDebug_Text)", r.us("BM_TraceLine"), append, r.us("BM_AppendOpenWriteClose"));
-        printRatio("trace line with bKeepFile (no settings reads)", r.us("BM_TraceLineKeepFile"), append,
-                   r.us("BM_AppendOpenWriteClose"));
+        bench::printRatio("trace line, tracing on (ProgDebug_Text)", r.us("BM_TraceLine"), append,
+                          r.us("BM_AppendOpenWriteClose"));
+        bench::printRatio("trace line with bKeepFile (no settings reads)", r.us("BM_TraceLineKeepFile"), append,
+                          r.us("BM_AppendOpenWriteClose"));
         if (r.us("BM_TraceOff") > 0)
             std::printf("RESULT trace call, tracing off: %.1f ns\n", r.us("BM_TraceOff") * 1000);
-        qv::trace::useSettingsForTrace(nullptr);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "trace_line: %s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return reporter.calls == 0 ? 0 : 1;
+        return reporter.calls == 0 ? 0 : 1;
+    });
 }

@@ -9,7 +9,6 @@
 // The baselines use the wrapper's parser options, so both sides do the same
 // parsing work. Prints the ratios after Google Benchmark's table.
 
-#include "core/MessageBox.h"
 #include "xml/clsXML.h"
 #include "xml/XmlLoader.h"
 
@@ -17,7 +16,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "RatioReporter.h"
+#include "MicroMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,17 +36,6 @@ namespace {
 constexpr int kEntries = 100000;
 constexpr qsizetype kTargetBytes = 5 * 1000 * 1000;
 const char* const kQuery = "Eintrag";
-
-// Parse errors are not expected; a box would mean a broken benchmark.
-class CountingMessageBox : public qv::MessageBox {
-public:
-    int show(const QString&, const QString&, int) override
-    {
-        ++calls;
-        return 1;
-    }
-    int calls = 0;
-};
 
 struct Documents {
     QTemporaryDir dir;
@@ -91,7 +79,7 @@ Documents& documents()
     return d;
 }
 
-CountingMessageBox messageBox;
+bench::UnexpectedMessageBoxes messageBox;
 
 qv::clsXML& opened()
 {
@@ -189,29 +177,17 @@ void printXmlRatio(const bench::RatioReporter& r, const char* what, const char* 
 
 }  // namespace
 
-using bench::RatioReporter;
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
+    return bench::ratioBenchmarkMain(argc, argv, "xml_document", [](const bench::RunBenchmarks& runBenchmarks) {
         std::printf("document: %lld bytes, %d entries, query \"%s\"\n", static_cast<long long>(documents().bytes.size()),
                     kEntries, kQuery);
-        std::fflush(stdout);
-        RatioReporter r;
-        benchmark::RunSpecifiedBenchmarks(&r);
-        std::fflush(stdout);
+        const bench::RatioReporter& r = runBenchmarks();
         printXmlRatio(r, "open a 5 MB document from a file", "BM_OpenFromFile_clsXML", "BM_OpenFromFile_libxml2");
         printXmlRatio(r, "open a 5 MB document from a text", "BM_OpenFromString_clsXML", "BM_OpenFromString_libxml2");
         printXmlRatio(r, "NodeCount of 100 000 nodes", "BM_NodeCount_clsXML", "BM_NodeCount_libxml2");
         if (messageBox.calls)
             std::printf("WARNING: %d message boxes were shown\n", messageBox.calls);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "xml_document: %s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+        return messageBox.calls == 0 ? 0 : 1;
+    });
 }

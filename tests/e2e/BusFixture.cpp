@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QFile>
 
 #include <csignal>
@@ -29,6 +30,7 @@ void BusFixture::SetUp()
     e.remove(QStringLiteral("DISPLAY"));
     prepareServerEnvironment(e);
     daemon_.setProcessEnvironment(e);
+    endWithTheTest(daemon_);
     daemon_.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--config-file=") + busConfig(), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     ASSERT_TRUE(daemon_.waitForStarted(10000));
@@ -117,6 +119,7 @@ QProcess* BusFixture::startQvctl(const QStringList& args)
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
     p->setProcessEnvironment(e);
+    endWithTheTest(*p);
     p->start(qvctlPath(), args);
     EXPECT_TRUE(p->waitForStarted(10000));
     processes_.push_back(std::move(p));
@@ -127,7 +130,15 @@ int BusFixture::runQvctl(const QStringList& args, QString* out, QString* err)
 {
     QProcess* p = startQvctl(args);
     // Serve our own connections meanwhile: qvctl may trigger events to them.
-    waitUntil([p] { return p->state() == QProcess::NotRunning; }, 30000);
+    if (!waitUntil([p] { return p->state() == QProcess::NotRunning; }, 30000)) {
+        // A hang is a failure, whatever the caller checks of the exit code.
+        ADD_FAILURE() << "qvctl " << qPrintable(args.join(QLatin1Char(' '))) << " did not end within 30 s";
+        p->kill();
+        p->waitForFinished(5000);
+        return -1;
+    }
+    if (p->error() == QProcess::FailedToStart)
+        return -1;
     if (out)
         *out = QString::fromUtf8(p->readAllStandardOutput());
     if (err)
@@ -154,4 +165,17 @@ QString BusFixture::waitForLine(QProcess* p, const QString& text, int timeoutMs)
         },
         timeoutMs);
     return found;
+}
+
+QDBusPendingCall BusFixture::startCall(qv::client::Connection& c, const qv::client::ObjectHandle& h, const QString& method,
+                                      const QList<QVariant>& args)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(h.service(), h.path(), h.interface().busName(), method);
+    m.setArguments(args);
+    return c.bus().asyncCall(m, 60000);
+}
+
+QDBusMessage BusFixture::replyOf(QDBusPendingCall& call, int timeoutMs)
+{
+    return waitUntil([&] { return call.isFinished(); }, timeoutMs) ? call.reply() : QDBusMessage();
 }

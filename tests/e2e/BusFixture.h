@@ -7,6 +7,7 @@
 #include "qv/Connection.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -48,10 +49,19 @@ protected:
 
     // Starts qvctl with the bus address; stdout is read line by line.
     QProcess* startQvctl(const QStringList& args);
-    // Runs qvctl to its end; returns exit code, stdout in `out`.
+    // Runs qvctl to its end; returns exit code, stdout in `out`. A qvctl
+    // that has not ended after 30 s fails the test and gives -1.
     int runQvctl(const QStringList& args, QString* out = nullptr, QString* err = nullptr);
     // Waits for a line of `p` containing `text`; returns it (empty on timeout).
     QString waitForLine(QProcess* p, const QString& text, int timeoutMs = 10000);
+
+    // Starts a typed call without waiting for its reply (a message box
+    // holds it back), with the arguments as they go on the wire.
+    QDBusPendingCall startCall(qv::client::Connection& c, const qv::client::ObjectHandle& h, const QString& method,
+                               const QList<QVariant>& args);
+    // The reply of a started call once it came, serving events meanwhile (the
+    // test's exported objects among them); an invalid message on timeout.
+    QDBusMessage replyOf(QDBusPendingCall& call, int timeoutMs = 10000);
 
     QString address_;
 

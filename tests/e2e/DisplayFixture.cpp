@@ -1,9 +1,10 @@
 #include "DisplayFixture.h"
 
+#include "support/RequiredTools.h"
+
 void DisplayFixture::SetUp()
 {
-    if (const QStringList missing = XvfbDisplay::missingTools(accessibility_); !missing.isEmpty())
-        GTEST_SKIP() << "needs " << qPrintable(missing.join(QStringLiteral(", ")));
+    QV_REQUIRE_TOOLS(XvfbDisplay::missingTools(accessibility_));
     ASSERT_TRUE(display_.start());
     BusFixture::SetUp();
     if (accessibility_) {

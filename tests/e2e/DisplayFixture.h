@@ -2,7 +2,8 @@
 // A private session bus whose server draws on an X display of the test's own
 // (Xvfb) and, with accessibility, offers its windows to AT-SPI; the server
 // may be given a language for Qt's own texts (the buttons of a message box).
-// Skips the test when a program it needs is not installed.
+// Skips the test when a program it needs is not installed (fails it under
+// CI, see support/RequiredTools.h).
 
 #include "BusFixture.h"
 #include "XvfbDisplay.h"

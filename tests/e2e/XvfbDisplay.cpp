@@ -11,6 +11,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace {
 
 const QString kLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
@@ -96,6 +100,11 @@ bool serveUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+void endWithTheTest(QProcess& p)
+{
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 XvfbDisplay::~XvfbDisplay() { stop(); }
 
 QStringList XvfbDisplay::missingTools(bool accessibility)
@@ -117,6 +126,7 @@ QStringList XvfbDisplay::missingTools(bool accessibility)
 
 bool XvfbDisplay::start()
 {
+    endWithTheTest(xvfb_);
     xvfb_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                          QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
                                          QStringLiteral("tcp")});
@@ -143,6 +153,7 @@ bool XvfbDisplay::startAccessibility(const QString& sessionBusAddress)
     e.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
     launcher_.setProcessEnvironment(e);
     launcher_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTheTest(launcher_);
     launcher_.start(kLauncher, {});
     if (!launcher_.waitForStarted(10000))
         return false;

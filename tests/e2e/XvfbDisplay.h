@@ -74,3 +74,8 @@ private:
 // Serves the test process's events (its bus connections, its exported
 // objects) until done holds; false on timeout.
 bool serveUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// Makes `p` (before it starts) end when the test process ends, however that
+// ends: a test that hangs and is killed leaves no bus, display or client of
+// its own behind.
+void endWithTheTest(QProcess& p);

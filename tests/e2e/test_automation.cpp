@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
+
 using namespace qv;
 using qv::client::ClientError;
 
@@ -53,6 +55,11 @@ TEST_F(BusFixture, LateBoundVestwinEintragReachesTheSeventeenthMemberOfQvMisc)
     EXPECT_EQ(late.result, Variant::string(QStringLiteral("blau")));
 }
 
+// Catches: a failure that does not reach the client as
+// qv_Runtime.Error.Automation with its run-time error number first, and a
+// call that fails half-way after applying its valid arguments. Which
+// argument gives which number is the unit tests' (Dispatch); the rows here
+// are one of each kind of failure the wire adds a path for.
 TEST_F(BusFixture, BadCallsGetClearErrorsAndChangeNothing)
 {
     auto c = client();
@@ -71,15 +78,11 @@ TEST_F(BusFixture, BadCallsGetClearErrorsAndChangeNothing)
         int number;
     };
     const Case cases[] = {
-        {"text that is no number for a Long", 0x60030002, kMethod,
+        {"a valid first argument, then text that is no number for a Long", 0x60030002, kMethod,
          {Variant::string(QStringLiteral("a")), Variant::string(QStringLiteral("zwölf")), Variant::string(QStringLiteral("p"))}, 13},
-        {"a number too big for a Long", 0x60030002, kMethod,
-         {Variant::string(QStringLiteral("a")), Variant::dbl(3e10), Variant::string(QStringLiteral("p"))}, 6},
-        {"too many arguments", 0x60030002, kMethod,
+        {"all arguments valid, and one too many", 0x60030002, kMethod,
          {Variant::string(QStringLiteral("a")), Variant::longValue(1), Variant::string(QStringLiteral("p")), Variant::longValue(4)}, 450},
-        {"a required argument left out", 0x60030002, kMethod, {Variant::string(QStringLiteral("a"))}, 449},
         {"an unknown dispatch id", 0x60030099, kMethod, {}, 438},
-        {"a put on a read-only property's id", 0x68030099, kPut, {Variant::longValue(1)}, 438},
     };
     for (const Case& tc : cases) {
         try {
@@ -167,18 +170,43 @@ TEST_F(BusFixture, IntrospectionAnnotatesDispatchIds)
     EXPECT_TRUE(xml.contains(QStringLiteral("value=\"0x60030014\"")));  // AllgmeterStart
 }
 
+// Catches: a client without a reference allowed to take one or to give
+// one back (and so to end another client's object), a second reference
+// not counted (the object gone at the first Release), and an object that
+// outlives its holder's last reference.
 TEST_F(BusFixture, ReferencesAreCountedPerClient)
 {
     auto a = client();
     auto b = client();
-    client::User user(a);
-    const auto& h = user.handle();
-    // b holds no reference: refused.
-    QDBusMessage addRef = QDBusMessage::createMethodCall(h.service(), h.path(), QStringLiteral("qv_Runtime.Object"), QStringLiteral("AddRef"));
-    EXPECT_THROW(client::callAndWait(b.bus(), addRef), ClientError);
-    // a takes a second reference and gives it back: the object lives on.
-    h.addRef();
-    QDBusMessage release = QDBusMessage::createMethodCall(h.service(), h.path(), QStringLiteral("qv_Runtime.Object"), QStringLiteral("Release"));
-    client::callAndWait(a.bus(), release);
-    EXPECT_NO_THROW(user.sUserName());
+    client::User ofA(a);
+    const client::ObjectHandle ofB = b.create(QStringLiteral("qv_User"));  // b holds one reference
+    const auto errorOf = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const ClientError& e) {
+            return e.name();
+        }
+        return QString();
+    };
+    const auto reference = [](client::Connection& c, const client::ObjectHandle& h, const char* member) {
+        client::callAndWait(c.bus(), QDBusMessage::createMethodCall(h.service(), h.path(), QStringLiteral("qv_Runtime.Object"),
+                                                                    QLatin1String(member)));
+    };
+    const QString denied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+
+    // Neither client holds a reference to the other's object.
+    EXPECT_EQ(errorOf([&] { reference(b, ofA.handle(), "AddRef"); }), denied);
+    EXPECT_EQ(errorOf([&] { reference(b, ofA.handle(), "Release"); }), denied);
+    EXPECT_EQ(errorOf([&] { reference(a, ofB, "AddRef"); }), denied);
+    EXPECT_EQ(errorOf([&] { ofA.handle().get(QStringLiteral("sUserName")); }), QString());
+
+    // b takes a second reference and gives it back: one is left, the object lives.
+    ofB.addRef();
+    EXPECT_EQ(errorOf([&] { reference(b, ofB, "Release"); }), QString());
+    EXPECT_EQ(errorOf([&] { ofB.get(QStringLiteral("sUserName")); }), QString());
+
+    // b gives back its last one: the object is gone, a's is untouched.
+    EXPECT_EQ(errorOf([&] { reference(b, ofB, "Release"); }), QString());
+    EXPECT_EQ(errorOf([&] { ofB.get(QStringLiteral("sUserName")); }), QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+    EXPECT_EQ(errorOf([&] { ofA.handle().get(QStringLiteral("sUserName")); }), QString());
 }

@@ -21,6 +21,7 @@ QStringList signingMonitor(const QString& tag, const QStringList& extra = {})
 class PostBusTest : public BusFixture {
 protected:
     // Post object #1 in process P1, #2 in this test (A), #3 in process P2.
+    // Call it in ASSERT_NO_FATAL_FAILURE: a test must not go on without them.
     void startThree(const QStringList& firstExtra = {})
     {
         p1 = startQvctl(signingMonitor(QStringLiteral("P1,"), firstExtra));
@@ -44,7 +45,7 @@ protected:
 
 TEST_F(PostBusTest, DeliveredInCreationOrderWithFieldsByReference)
 {
-    startThree({QStringLiteral("--set"), QStringLiteral("lMessageID=99")});
+    ASSERT_NO_FATAL_FAILURE(startThree({QStringLiteral("--set"), QStringLiteral("lMessageID=99")}));
     PostMessage msg;
     msg.eMessageType = POST_MESSAGE_REFRESH;
     msg.lMessageID = 5;
@@ -61,27 +62,25 @@ TEST_F(PostBusTest, DeliveredInCreationOrderWithFieldsByReference)
     EXPECT_TRUE(lineP2.contains(QStringLiteral("sDB_IDList=\"1") + QChar(0x017E) + QStringLiteral("2\""))) << qPrintable(lineP2);
 }
 
+// Catches: the stop mark a receiver in another process sets not coming
+// back in its reply, or not ending the delivery. (A message marked before
+// it is sent, and the switches with the mark, are the unit tests'.)
 TEST_F(PostBusTest, SendbackFromAReceiverEndsTheDelivery)
 {
-    startThree({QStringLiteral("--sendback")});
+    ASSERT_NO_FATAL_FAILURE(startThree({QStringLiteral("--sendback")}));
     PostMessage msg;
     post->PostSend(msg);
     EXPECT_EQ(msg.sDB_Source, QStringLiteral("P1,"));
     EXPECT_TRUE(msg.bSendback);
     EXPECT_EQ(ownReceipts, 0);
-
-    // Sent with the mark already set: the first object gets it, nobody else.
-    PostMessage marked;
-    marked.bSendback = true;
-    post->PostSend(marked);
-    EXPECT_EQ(marked.sDB_Source, QStringLiteral("P1,"));
 }
 
+// Catches: bPostReceiveOff (an argument) or PostReceiveOff (a property) not
+// reaching the sender's object over the bus, and the argument changing the
+// property for good.
 TEST_F(PostBusTest, SwitchedOffReceiversGetNothing)
 {
-    startThree();
-    // bPostReceiveOff: the sender skips its own message, and afterwards its
-    // switch is what it was.
+    ASSERT_NO_FATAL_FAILURE(startThree());
     PostMessage msg;
     bool off = true;
     post->PostSend(msg, off);
@@ -93,18 +92,12 @@ TEST_F(PostBusTest, SwitchedOffReceiversGetNothing)
     post->PostSend(second);
     EXPECT_EQ(second.sDB_Source, QStringLiteral("P1,P2,"));
     EXPECT_TRUE(post->PostReceiveOff());
-
-    // A stop mark set by a switched-off object's position still ends the loop.
-    PostMessage marked;
-    marked.bSendback = true;
-    post->PostSend(marked);
-    EXPECT_EQ(marked.sDB_Source, QStringLiteral("P1,"));
     EXPECT_EQ(ownReceipts, 0);
 }
 
 TEST_F(PostBusTest, AReceiverMayCallTheServerWhileTheSendWaitsForIt)
 {
-    startThree();
+    ASSERT_NO_FATAL_FAILURE(startThree());
     // Our handler runs while the server waits for it inside PostSend; the
     // server must serve our calls (and other clients') meanwhile.
     std::int32_t idInsideHandler = 0;

@@ -1,12 +1,16 @@
 #pragma once
 // One QApplication (offscreen) for the tests that need widgets; it lives as
-// long as the test process.
+// long as the test process. Every such test asserts it, so that a test
+// that made a QCoreApplication first fails them all loudly instead of
+// having them skipped.
 
 #include <QApplication>
 
+#include <gtest/gtest.h>
+
 namespace qv::test {
 
-inline bool ensureWidgetsApplication()
+inline ::testing::AssertionResult ensureWidgetsApplication()
 {
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,7 +19,9 @@ inline bool ensureWidgetsApplication()
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
     }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "another test made a QCoreApplication without widgets";
 }
 
 }  // namespace qv::test

@@ -6,9 +6,10 @@
 
 #include "db/DatabaseConstants.h"
 
-#include "config/SettingsPlaces.h"
 #include "platform/sqlcipher/SqlCipherEngine.h"
 #include "trace/TraceLog.h"
+
+#include "HelperProgram.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,11 +27,7 @@ using namespace std::chrono_literals;
 
 const QString kPassword = QStringLiteral("Werk-Kennwort_42");
 
-QString lockerProgram()
-{
-    const QString fromEnv = qEnvironmentVariable("QV_DB_LOCKER");
-    return fromEnv.isEmpty() ? programDirectory() + QStringLiteral("/qv_db_locker") : fromEnv;
-}
+const test::HelperProgram kLocker("QV_DB_LOCKER", "qv_db_locker");
 
 class OpenDatabaseFileTest : public ::testing::Test {
 protected:
@@ -81,11 +78,10 @@ protected:
 // the waits themselves are the real ones.
 TEST_F(OpenDatabaseFileTest, FileLockedByAnotherProcessForTheFirstAttemptOpensOnTheSecond)
 {
-    ASSERT_TRUE(QFileInfo(lockerProgram()).isExecutable()) << "helper not found: " << lockerProgram().toStdString()
-                                                           << " (set QV_DB_LOCKER)";
+    ASSERT_TRUE(kLocker.isRunnable());
     QProcess locker;
     locker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    locker.start(lockerProgram(), {path, kPassword});
+    locker.start(kLocker.path(), {path, kPassword});
     ASSERT_TRUE(locker.waitForReadyRead(10000));
     ASSERT_EQ(locker.readLine().trimmed(), "locked");
 

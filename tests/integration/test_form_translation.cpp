@@ -56,8 +56,7 @@ class FormTranslationTest : public TranslationFixture {
 protected:
     void SetUp() override
     {
-        if (!ensureWidgetsApplication())
-            GTEST_SKIP() << "needs a QApplication";
+        ASSERT_TRUE(ensureWidgetsApplication());
     }
 };
 

@@ -1,8 +1,9 @@
 // The file formats of qv-langdb without a database: CSV records (RFC 4180),
 // the CSV layout of the texts, PO entries and the PO layout of the texts,
 // and reading files as UTF-8. Valid PO output is also checked with gettext's
-// own msgfmt and msgcat where they are installed, because the point of the
-// PO files is that the usual PO tools read them.
+// own msgfmt and msgcat (skipped where they are not installed, required
+// under CI), because the point of the PO files is that the usual PO tools
+// read them.
 
 #include "langdb/Csv.h"
 #include "langdb/CsvExchange.h"
@@ -11,6 +12,10 @@
 #include "langdb/PoFile.h"
 #include "langdb/TextFile.h"
 
+#include "LanguageTextRows.h"
+
+#include "support/RequiredTools.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -18,17 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 namespace qv::langdb {
-
-// How a failing comparison shows a text.
-inline void PrintTo(const LanguageText& t, std::ostream* os)
-{
-    *os << tableName(t.table).toStdString() << "|" << t.original.toStdString() << "|" << t.formName.toStdString() << "|"
-        << t.applicationName.toStdString() << "|" << t.translations[0].toStdString() << "|"
-        << t.translations[1].toStdString() << "|" << t.translations[2].toStdString();
-}
 
 namespace {
 
@@ -42,17 +37,7 @@ QString errorOf(const std::function<void()>& f)
     return QStringLiteral("(no error)");
 }
 
-LanguageText text(TextTable table, const QString& original, const QString& formName, const QString& application,
-                  const QString& t2, const QString& t3 = {}, const QString& t4 = {})
-{
-    LanguageText t;
-    t.table = table;
-    t.original = original;
-    t.formName = formName;
-    t.applicationName = application;
-    t.translations = {t2, t3, t4};
-    return t;
-}
+using test::text;
 
 // Texts with everything a file format can get wrong: separators, quotes,
 // backslashes, line breaks of both kinds, tabs, blanks at the ends, umlauts
@@ -60,12 +45,12 @@ LanguageText text(TextTable table, const QString& original, const QString& formN
 LanguageTexts awkwardTexts()
 {
     return {
-        text(TextTable::Ausgaben, "Groesse, \"neu\"", "", "qv_Runtime", "Size, \"new\"", QString::fromUtf8("Размер"), ""),
-        text(TextTable::Ausgaben, "Abbrechen", "", "", "Cancel", "", "Annuler"),
-        text(TextTable::Ausgaben, "C:\\Pfad\\n ist kein Zeilenumbruch", "", "", "C:\\path\\n\tis none", "", ""),
-        text(TextTable::Beschriftung, "Abbrechen", "frmMeter", "qv_Runtime", "Abort", "", ""),
-        text(TextTable::Beschriftung, "Zeile 1\nZeile 2\n", "frmMessage", "", "Line 1\r\nLine 2\n", "", ""),
-        text(TextTable::Beschriftung, QString::fromUtf8("Größe ändern"), "", "", QString::fromUtf8(" Ändern "), "", ""),
+        text(TextTable::Ausgaben, "Groesse, \"neu\"", "Size, \"new\"", QString::fromUtf8("Размер"), "", "", "qv_Runtime"),
+        text(TextTable::Ausgaben, "Abbrechen", "Cancel", "", "Annuler"),
+        text(TextTable::Ausgaben, "C:\\Pfad\\n ist kein Zeilenumbruch", "C:\\path\\n\tis none"),
+        text(TextTable::Beschriftung, "Abbrechen", "Abort", "", "", "frmMeter", "qv_Runtime"),
+        text(TextTable::Beschriftung, "Zeile 1\nZeile 2\n", "Line 1\r\nLine 2\n", "", "", "frmMessage"),
+        text(TextTable::Beschriftung, QString::fromUtf8("Größe ändern"), QString::fromUtf8(" Ändern ")),
     };
 }
 
@@ -300,8 +285,11 @@ class LangDbPoGettext : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("msgfmt").isEmpty() || QStandardPaths::findExecutable("msgcat").isEmpty())
-            GTEST_SKIP() << "gettext (msgfmt, msgcat) is not installed";
+        QStringList missing;
+        for (const char* tool : {"msgfmt", "msgcat"})
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                missing << QStringLiteral("gettext's ") + QLatin1String(tool);
+        QV_REQUIRE_TOOLS(missing);
         ASSERT_TRUE(dir.isValid());
     }
 

@@ -10,37 +10,19 @@
 #include "langdb/TextImport.h"
 #include "platform/sqlcipher/SqlCipherEngine.h"
 
+#include "LanguageTextRows.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 namespace qv::langdb {
-
-// How a failing comparison shows a text.
-inline void PrintTo(const LanguageText& t, std::ostream* os)
-{
-    *os << tableName(t.table).toStdString() << "|" << t.original.toStdString() << "|" << t.formName.toStdString() << "|"
-        << t.applicationName.toStdString() << "|" << t.translations[0].toStdString() << "|"
-        << t.translations[1].toStdString() << "|" << t.translations[2].toStdString();
-}
 
 namespace {
 
 const QString kPassword = QStringLiteral("Uebersetzer-Kennwort");
 
-LanguageText text(TextTable table, const QString& original, const QString& t2, const QString& t3 = {},
-                  const QString& t4 = {}, const QString& formName = {}, const QString& application = {})
-{
-    LanguageText t;
-    t.table = table;
-    t.original = original;
-    t.formName = formName;
-    t.applicationName = application;
-    t.translations = {t2, t3, t4};
-    return t;
-}
+using test::text;
 
 // Texts as translators send them: decorations the server strips, quotes,
 // commas, line breaks, umlauts, and the same text in both tables.

@@ -5,7 +5,8 @@
 // test binary).
 
 #include "config/ProfileFile.h"
-#include "config/SettingsPlaces.h"
+
+#include "HelperProgram.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace qv {
@@ -25,18 +27,13 @@ namespace {
 
 const QString kGroup = QStringLiteral("Concurrency");
 
-QString writerProgram()
-{
-    const QString fromEnv = qEnvironmentVariable("QV_PROFILE_WRITER");
-    return fromEnv.isEmpty() ? programDirectory() + QStringLiteral("/qv_profile_writer") : fromEnv;
-}
+const test::HelperProgram kWriter("QV_PROFILE_WRITER", "qv_profile_writer");
 
 class ProfileConcurrencyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFileInfo(writerProgram()).isExecutable())
-            << "helper not found: " << writerProgram().toStdString() << " (set QV_PROFILE_WRITER)";
+        ASSERT_TRUE(kWriter.isRunnable());
         path = dir.filePath(QStringLiteral("ZELscript.INI"));
     }
 
@@ -44,7 +41,7 @@ protected:
     {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(writerProgram(), {path, kGroup, prefix, QString::number(count)});
+        p->start(kWriter.path(), {path, kGroup, prefix, QString::number(count)});
         EXPECT_TRUE(p->waitForStarted());
         return p;
     }
@@ -123,6 +120,7 @@ TEST_F(ProfileConcurrencyTest, ReaderNeverSeesAPartialFileAndNoEntryVanishes)
 
     int seen = 0;
     int reads = 0;
+    std::set<int> betweenTheWrites;  // entry counts read after the first write and before the last
     while (anyRunning(writers)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -131,11 +129,16 @@ TEST_F(ProfileConcurrencyTest, ReaderNeverSeesAPartialFileAndNoEntryVanishes)
         ASSERT_GE(entries, seen) << "partial or older file after " << reads << " reads";
         seen = entries;
         ++reads;
+        if (entries > 0 && entries < 2 * kCount)
+            betweenTheWrites.insert(entries);
     }
     for (auto& w : writers)
         expectFinishedOk(*w);
     expectAllKeys("P", kCount);
     expectAllKeys("Q", kCount);
+    // Without this the test could pass with every read before the first
+    // write or after the last: the reads must have raced the writers.
+    EXPECT_GE(betweenTheWrites.size(), 10u) << "the file was read " << reads << " times while the writers ran";
 }
 
 // The other process rewrites the file to the same size, and the time stamp

@@ -81,8 +81,7 @@ class QtFormControlsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!test::ensureWidgetsApplication())
-            GTEST_SKIP() << "another test made a QCoreApplication without widgets";
+        ASSERT_TRUE(test::ensureWidgetsApplication());
     }
 };
 

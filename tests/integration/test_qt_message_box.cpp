@@ -32,8 +32,7 @@ class QtMessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!test::ensureWidgetsApplication())
-            GTEST_SKIP() << "another test made a QCoreApplication without widgets";
+        ASSERT_TRUE(test::ensureWidgetsApplication());
     }
 
     // Shows the box and runs act on it once it is open; a box act leaves

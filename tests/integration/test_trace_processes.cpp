@@ -7,7 +7,7 @@
 #include "trace/TraceLog.h"
 #include "trace/TraceText.h"
 
-#include "config/SettingsPlaces.h"
+#include "HelperProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,18 +25,13 @@
 namespace qv::trace {
 namespace {
 
-QString writerProgram()
-{
-    const QString fromEnv = qEnvironmentVariable("QV_TRACE_WRITER");
-    return fromEnv.isEmpty() ? programDirectory() + QStringLiteral("/qv_trace_writer") : fromEnv;
-}
+const test::HelperProgram kWriter("QV_TRACE_WRITER", "qv_trace_writer");
 
 class TraceProcessesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFileInfo(writerProgram()).isExecutable())
-            << "helper not found: " << writerProgram().toStdString() << " (set QV_TRACE_WRITER)";
+        ASSERT_TRUE(kWriter.isRunnable());
         QDir().mkpath(dir.filePath("win"));
         QFile ini(dir.filePath("win/ZELscript.INI"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -50,7 +45,7 @@ protected:
         env.insert("QV_WINDIR", dir.filePath("win"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedChannels);
-        p->start(writerProgram(), {QString::number(count), text});
+        p->start(kWriter.path(), {QString::number(count), text});
         EXPECT_TRUE(p->waitForStarted());
         return p;
     }
@@ -100,7 +95,7 @@ TEST_F(TraceProcessesTest, SecondProcessAppendsItsOwnHeader)
     ASSERT_EQ(l.size(), 7) << l.join('\n').toStdString();  // six lines and the empty rest after the last CR LF
     const QStringList expectedTexts{"HEADER: Path = /erster/server | Version = 1.0.0 | Now = ",
                                     "erster Prozess A",
-                                    "HEADER: Path = " + QFileInfo(writerProgram()).absolutePath() + " | Version = 2.5.7 | Now = ",
+                                    "HEADER: Path = " + QFileInfo(kWriter.path()).absolutePath() + " | Version = 2.5.7 | Now = ",
                                     "zweiter Prozess 1",
                                     "zweiter Prozess 2",
                                     "erster Prozess B"};

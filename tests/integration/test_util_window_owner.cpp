@@ -6,6 +6,8 @@
 #include "platform/qt/QtWindowOwner.h"
 #include "util/FensterNachVorn.h"
 
+#include "QtApp.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -17,21 +19,12 @@ namespace {
 
 class WindowOwnerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QCoreApplication::instance())
-            return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "qv_integration_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives as long as the test process
-    }
+    // The widgets below are made with the fixture, before SetUp().
+    static void SetUpTestSuite() { ASSERT_TRUE(test::ensureWidgetsApplication()); }
 
     void SetUp() override
     {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            GTEST_SKIP() << "another test made a QCoreApplication without widgets";
+        ASSERT_TRUE(test::ensureWidgetsApplication());
         for (QWidget* w : {&client, &former, &window}) {
             w->resize(200, 100);
             w->show();

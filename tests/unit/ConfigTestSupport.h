@@ -1,8 +1,8 @@
 #pragma once
-// Fakes for the platform interfaces and small helpers shared by the settings
-// tests: a recording message box, a scripted error reporter, a placement
-// window, an environment override and a settings folder in a temporary
-// directory.
+// Fakes for the platform interfaces and small helpers shared by the unit
+// tests: the recording message box (the one message-box fake), a scripted
+// error reporter, a placement window, an environment override and file
+// helpers for temporary directories.
 
 #include "config/ErrorReporter.h"
 #include "core/MessageBox.h"
@@ -13,13 +13,19 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace qv::test {
 
+// Records every box shown and answers with `answer`. With a step log, each
+// show also appends "box" to it, so a test that logs the other fakes' steps
+// sees where the box came among them; with `fail`, showing throws as a box
+// without a display would.
 class RecordingMessageBox : public MessageBox {
 public:
     struct Call {
@@ -29,11 +35,17 @@ public:
     };
     int show(const QString& text, const QString& title, int style) override
     {
+        if (log)
+            log->append(QStringLiteral("box"));
+        if (fail)
+            throw std::runtime_error("no display");
         calls.append({text, title, style});
         return answer;
     }
     QList<Call> calls;
     int answer = mb::ResultOk;
+    QStringList* log = nullptr;
+    bool fail = false;
 };
 
 // Answers Retry, then Cancel (or the answers given); onReport runs before

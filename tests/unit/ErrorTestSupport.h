@@ -1,9 +1,11 @@
 #pragma once
 // Fakes for the error service tests: progress windows that record what was
 // done to them, a registry over them, an error object whose reads fail, and
-// a step log shared by all fakes so a test can check the order of events.
+// a step log shared by all fakes so a test can check the order of events;
+// and the message-box styles the service shows.
 
 #include "core/AutomationError.h"
+#include "core/MessageBoxStyle.h"
 #include "errors/ErrorObject.h"
 #include "errors/ProgressWindows.h"
 
@@ -14,6 +16,15 @@
 #include <vector>
 
 namespace qv::test {
+
+// The styles of the error service's three kinds of message, spelled out
+// from the message-box constants (asking messageStyle() would only repeat
+// the code under test).
+constexpr int kEmiAbortDefault = mb::AbortRetryIgnore + mb::Exclamation + mb::DefaultButton1 + mb::SetForeground;
+constexpr int kEmiRetryDefault = mb::AbortRetryIgnore + mb::Exclamation + mb::DefaultButton2 + mb::SetForeground;
+constexpr int kEmwRetryDefault = mb::RetryCancel + mb::Information + mb::DefaultButton1 + mb::SetForeground;
+constexpr int kEmwCancelDefault = mb::RetryCancel + mb::Information + mb::DefaultButton2 + mb::SetForeground;
+constexpr int kErrorMsgStyle = mb::OkOnly + mb::Exclamation + mb::DefaultButton1 + mb::SetForeground + mb::SystemModal;
 
 class FakeProgressWindow : public errors::ProgressWindow {
 public:

@@ -28,51 +28,72 @@ protected:
 };
 
 struct PathCase {
+    const char* identifier;
     const char* value;
     const char* expected;
 };
 
 class WinPfadPathTest : public DirectoryLookupTest, public ::testing::WithParamInterface<PathCase> {};
 
+// Catches a path without its closing slash (or with two), backslashes left
+// in, and an identifier not trimmed before it is looked up.
 TEST_P(WinPfadPathTest, EndsReadyForAFileName)
 {
     writeBytes(iniPath(), QByteArray("[Datei Verzeichnisse]\r\nSYSTEM=") + GetParam().value + "\r\n");
-    EXPECT_EQ(WinPfad(settings, box, "SYSTEM"), QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(WinPfad(settings, box, QString::fromUtf8(GetParam().identifier)), QString::fromUtf8(GetParam().expected));
     EXPECT_TRUE(box.calls.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, WinPfadPathTest,
-                         ::testing::Values(PathCase{"/opt/suite/System", "/opt/suite/System/"},
-                                           PathCase{"/opt/suite/System/", "/opt/suite/System/"},
-                                           PathCase{"C:", "C:"},
-                                           PathCase{"D:\\Suite\\System", "D:/Suite/System/"},
-                                           PathCase{"D:\\Suite\\System\\", "D:/Suite/System/"},
-                                           PathCase{"", "/"}));
+                         ::testing::Values(PathCase{"SYSTEM", "/opt/suite/System", "/opt/suite/System/"},
+                                           PathCase{"SYSTEM", "/opt/suite/System/", "/opt/suite/System/"},
+                                           PathCase{"SYSTEM", "C:", "C:"},
+                                           PathCase{"SYSTEM", "D:\\Suite\\System", "D:/Suite/System/"},
+                                           PathCase{"SYSTEM", "D:\\Suite\\System\\", "D:/Suite/System/"},
+                                           PathCase{"SYSTEM", "", "/"},
+                                           PathCase{"  SYSTEM ", "/s", "/s/"}));
 
-TEST_F(DirectoryLookupTest, IdentifierWithBlanksFindsTheKey)
-{
-    writeBytes(iniPath(), "[Datei Verzeichnisse]\r\nSYSTEM=/s\r\n");
-    EXPECT_EQ(WinPfad(settings, box, "  SYSTEM "), "/s/");
-}
+struct FaultCase {
+    const char* what;
+    const char* file;  // the settings file's content; nullptr: no file; "<folder>": a folder in its place
+};
 
-TEST_F(DirectoryLookupTest, MissingEntryGroupOrFileIsAnInstallationFault)
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.what; }
+
+class WinPfadFaultTest : public DirectoryLookupTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// Catches a missing entry that gives a made-up path, a box with another
+// text, title or style, a Retry offered (the installation is at fault, not
+// the file), and a lookup that writes the missing entry.
+TEST_P(WinPfadFaultTest, IsAnInstallationFaultThatChangesNothing)
 {
-    const QString expectedText =
-        "Eintrag 'SPRACHE'=.. oder Gruppe [Datei Verzeichnisse] oder Datei 'ZELscript.INI' Nicht gefunden !";
-    for (const QByteArray& content : {QByteArray("[Datei Verzeichnisse]\r\nSYSTEM=/s\r\n"),
-                                      QByteArray("[Other]\r\nSPRACHE=/s\r\n"), QByteArray()}) {
-        QFile::remove(iniPath());
-        if (!content.isEmpty())
-            writeBytes(iniPath(), content);
-        box.calls.clear();
-        EXPECT_EQ(WinPfad(settings, box, " SPRACHE "), "");
-        ASSERT_EQ(box.calls.size(), 1);
-        EXPECT_EQ(box.calls.first().text, expectedText);
-        EXPECT_EQ(box.calls.first().title, "INSTALLATIONS-FEHLER");
-        EXPECT_EQ(box.calls.first().style, mb::OkOnly | mb::Critical);
-        EXPECT_EQ(readBytes(iniPath()), content);  // never written
+    const FaultCase& c = GetParam();
+    const bool folder = c.file && QByteArray(c.file) == "<folder>";
+    if (folder)
+        QDir().mkpath(iniPath());
+    else if (c.file)
+        writeBytes(iniPath(), c.file);
+
+    EXPECT_EQ(WinPfad(settings, box, " SPRACHE "), "");
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls.first().text,
+              "Eintrag 'SPRACHE'=.. oder Gruppe [Datei Verzeichnisse] oder Datei 'ZELscript.INI' Nicht gefunden !");
+    EXPECT_EQ(box.calls.first().title, "INSTALLATIONS-FEHLER");
+    EXPECT_EQ(box.calls.first().style, mb::OkOnly | mb::Critical);
+    EXPECT_TRUE(reporter.calls.isEmpty());
+    EXPECT_EQ(QFileInfo::exists(iniPath()), c.file != nullptr) << "a missing file is not made";
+    if (folder) {
+        EXPECT_TRUE(QFileInfo(iniPath()).isDir());
+    } else {
+        EXPECT_EQ(readBytes(iniPath()), QByteArray(c.file)) << "never written";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Missing, WinPfadFaultTest,
+                         ::testing::Values(FaultCase{"entry missing", "[Datei Verzeichnisse]\r\nSYSTEM=/s\r\n"},
+                                           FaultCase{"group missing", "[Other]\r\nSPRACHE=/s\r\n"},
+                                           FaultCase{"file missing", nullptr},
+                                           FaultCase{"file unreadable", "<folder>"}));
 
 TEST_F(DirectoryLookupTest, ReadsAndNamesTheProgramKeysFile)
 {
@@ -83,14 +104,6 @@ TEST_F(DirectoryLookupTest, ReadsAndNamesTheProgramKeysFile)
     EXPECT_EQ(WinPfad(settings, box, "PROGRAMM"), "");
     ASSERT_EQ(box.calls.size(), 1);
     EXPECT_TRUE(box.calls.first().text.contains("Datei 'Prog.INI'"));
-}
-
-TEST_F(DirectoryLookupTest, UnreadableFileGivesTheSameMessageAndNoRetry)
-{
-    QDir().mkpath(iniPath());
-    EXPECT_EQ(WinPfad(settings, box, "SYSTEM"), "");
-    EXPECT_EQ(box.calls.size(), 1);
-    EXPECT_TRUE(reporter.calls.isEmpty());
 }
 
 TEST_F(DirectoryLookupTest, InstallerAddsMissingEntriesAndOverwritesNone)

@@ -53,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The two failures of an unreadable settings file.
         ReportRow{70, "Permission denied: '/x/ZELscript.INI'",
-                  "Fehler: 70\n[Zugriff verweigert]\n[beim Vestwin_Eintrag]", 65861},
+                  "Fehler: 70\n[Zugriff verweigert]\n[beim Vestwin_Eintrag]", kEmwCancelDefault},
         ReportRow{75, "Path/File access error: '/x/ZELscript.INI'",
-                  "Fehler: 75\n[Pfad / Datei nicht gefunden]\n[oder Zugriff verweigert!]\n[beim Vestwin_Eintrag]", 65861},
+                  "Fehler: 75\n[Pfad / Datei nicht gefunden]\n[oder Zugriff verweigert!]\n[beim Vestwin_Eintrag]", kEmwCancelDefault},
         // A number the catalogue does not list shows the description.
-        ReportRow{13, "Type mismatch", "Fehler: 13\nType mismatch\n[beim Vestwin_Eintrag]", 65861},
+        ReportRow{13, "Type mismatch", "Fehler: 13\nType mismatch\n[beim Vestwin_Eintrag]", kEmwCancelDefault},
         // A retry-marked error makes Retry the default.
-        ReportRow{71, "Disk not ready", "Fehler: 71\n[Diskette nicht bereit]\n[beim Vestwin_Eintrag]", 65605}));
+        ReportRow{71, "Disk not ready", "Fehler: 71\n[Diskette nicht bereit]\n[beim Vestwin_Eintrag]", kEmwRetryDefault}));
 
 // Catches: a fixed answer instead of the user's, which would make the read
 // repeat (or give up) whatever the user chose.
@@ -81,14 +81,7 @@ TEST(EmwErrorReporter, ReturnsTheButtonThePersonPressed)
 TEST(EmwErrorReporter, ProgressWindowsStepAsideWhileTheReportIsOpen)
 {
     QStringList log;
-    struct Box : RecordingMessageBox {
-        QStringList* log;
-        int show(const QString& text, const QString& title, int style) override
-        {
-            log->append("box");
-            return RecordingMessageBox::show(text, title, style);
-        }
-    } box;
+    RecordingMessageBox box;
     box.log = &log;
     auto window = std::make_shared<FakeProgressWindow>("meter", true, &log);
     FakeProgressWindows registry;

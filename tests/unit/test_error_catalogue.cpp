@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace qv::errors {
 namespace {
 
@@ -34,8 +36,8 @@ TEST_P(ErrorCatalogueTable, TextAndRetryMark)
     EXPECT_EQ(t.retry, row.retry) << row.number;
 }
 
-constexpr const char* kLock = "[Zugriff verweigert - bereits in Bearbeitung]";
-
+// Catches a listed number with a wrong or untranslated text, or with the
+// retry mark where a repetition does not help (or without it where it does).
 INSTANTIATE_TEST_SUITE_P(
     ErrorCatalogue, ErrorCatalogueTable,
     ::testing::Values(
@@ -64,28 +66,40 @@ INSTANTIATE_TEST_SUITE_P(
             true},
         Row{3051, "Fehler: 3051\n[Zugriff verweigert - Datei kann nicht geöffnet werden]", false},
         Row{3167, "Fehler: 3167\n[Zugriff verweigert - ist bereits gelöscht]", false},
-        Row{3197, "Fehler: 3197\n[Daten wurden inzwischen geändert]\n[Letzte Speicherung überprüfen!]", true},
-        // The record-lock group: translated "Fehler", sign position, no colon.
-        Row{3186, "[Fehler] 3186\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3187, "[Fehler] 3187\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3188, "[Fehler] 3188\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3189, "[Fehler] 3189\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3196, "[Fehler] 3196\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3202, "[Fehler] 3202\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        Row{3211, "[Fehler] 3211\n[Zugriff verweigert - bereits in Bearbeitung]", true},
-        // Not listed: the description, untranslated, and no retry mark.
-        Row{3001, "Fehler: 3001\neigene Beschreibung", false},
-        Row{3190, "Fehler: 3190\neigene Beschreibung", false},
-        Row{3212, "Fehler: 3212\neigene Beschreibung", false},
-        Row{5, "Fehler: 5\neigene Beschreibung", false},
-        Row{-1, "Fehler: -1\neigene Beschreibung", false},
-        Row{-8193, "Fehler: -8193\neigene Beschreibung", false}));
+        Row{3197, "Fehler: 3197\n[Daten wurden inzwischen geändert]\n[Letzte Speicherung überprüfen!]", true}));
 
-TEST(ErrorCatalogue, LockTextConstantMatchesTheGroupRows)
+// Numbers whose text follows from the number alone: the record-lock group
+// (one text for all, "Fehler" translated, a sign position and no colon,
+// the retry mark) and numbers not listed, the neighbours of listed ones
+// among them (the description, untranslated, no retry mark). Catches a
+// number of the group left out or given the plain header, a range taken
+// for a list, and a description sent through the translation.
+struct GroupRow {
+    std::int32_t number;
+    bool lockGroup;
+};
+
+void PrintTo(const GroupRow& r, std::ostream* os) { *os << r.number; }
+
+class ErrorCatalogueGroups : public ::testing::TestWithParam<GroupRow> {};
+
+TEST_P(ErrorCatalogueGroups, TextFollowsFromTheNumber)
 {
-    const PlainErrorObject err(3202, {});
-    EXPECT_TRUE(GetFehlerText(err, bracket).text.endsWith(QString::fromUtf8(kLock)));
+    const GroupRow row = GetParam();
+    const PlainErrorObject err(row.number, QStringLiteral("eigene Beschreibung"));
+    const FehlerText t = GetFehlerText(err, bracket);
+    const QString expected = row.lockGroup ? QStringLiteral("[Fehler] %1\n[Zugriff verweigert - bereits in Bearbeitung]")
+                                           : QStringLiteral("Fehler: %1\neigene Beschreibung");
+    EXPECT_EQ(t.text, expected.arg(row.number));
+    EXPECT_EQ(t.retry, row.lockGroup);
 }
+
+INSTANTIATE_TEST_SUITE_P(ErrorCatalogue, ErrorCatalogueGroups,
+                         ::testing::Values(GroupRow{3186, true}, GroupRow{3187, true}, GroupRow{3188, true},
+                                           GroupRow{3189, true}, GroupRow{3196, true}, GroupRow{3202, true},
+                                           GroupRow{3211, true}, GroupRow{3001, false}, GroupRow{3190, false},
+                                           GroupRow{3212, false}, GroupRow{5, false}, GroupRow{-1, false},
+                                           GroupRow{-8193, false}));
 
 TEST(ErrorCatalogue, NumberZeroWithEmptyDescriptionIsTheHeaderOnly)
 {

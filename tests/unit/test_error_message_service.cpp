@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 
 namespace qv::test {
@@ -37,12 +38,12 @@ TEST_P(ErrorMessageStyleTable, SumOfButtonsIconDefaultAndFlags)
 }
 
 INSTANTIATE_TEST_SUITE_P(ErrorMessageStyle, ErrorMessageStyleTable,
-                         ::testing::Values(StyleRow{MessageKind::Ignore, false, 65586},   // Abort default
-                                           StyleRow{MessageKind::Ignore, true, 65842},    // Retry default
-                                           StyleRow{MessageKind::Retry, true, 65605},     // Retry default
-                                           StyleRow{MessageKind::Retry, false, 65861},    // Cancel default
-                                           StyleRow{MessageKind::Notice, false, 69680},
-                                           StyleRow{MessageKind::Notice, true, 69680}));
+                         ::testing::Values(StyleRow{MessageKind::Ignore, false, kEmiAbortDefault},
+                                           StyleRow{MessageKind::Ignore, true, kEmiRetryDefault},
+                                           StyleRow{MessageKind::Retry, true, kEmwRetryDefault},
+                                           StyleRow{MessageKind::Retry, false, kEmwCancelDefault},
+                                           StyleRow{MessageKind::Notice, false, kErrorMsgStyle},
+                                           StyleRow{MessageKind::Notice, true, kErrorMsgStyle}));
 
 // ---- the service ----------------------------------------------------------
 
@@ -58,27 +59,14 @@ protected:
         env.processEvents = [this] { log.append("events"); };
     }
 
-    // The box records the state of the windows at the moment it is shown.
-    struct LoggingBox : RecordingMessageBox {
-        QStringList* log = nullptr;
-        int show(const QString& text, const QString& title, int style) override
-        {
-            if (log)
-                log->append("box");
-            if (fail)
-                throw std::runtime_error("no display");
-            return RecordingMessageBox::show(text, title, style);
-        }
-        bool fail = false;
-    };
-
+    // The box's place among the steps of the windows.
     void SetUp() override { box.log = &log; }
 
     QString boxText() const { return box.calls.isEmpty() ? QString() : box.calls.last().text; }
     int boxStyle() const { return box.calls.isEmpty() ? -1 : box.calls.last().style; }
 
     QStringList log;
-    LoggingBox box;
+    RecordingMessageBox box;
     FakeProgressWindows registry;
     errors::ErrorMessageEnvironment env;
 };
@@ -119,40 +107,50 @@ TEST_F(ErrorMessageServiceTest, SuppressionShowsNothingOnceAndPerObject)
     EXPECT_FALSE(first.NoVisibleNextMsg());
 }
 
-TEST_F(ErrorMessageServiceTest, EmiTextHasNumberWithSignPositionAndDescription)
-{
-    ErrorMessageService svc(env);
-    svc.EMI(PlainErrorObject(5, "Ungültiger Prozeduraufruf"));
-    EXPECT_EQ(boxText(), QString::fromUtf8("[Fehler:]  5 Ungültiger Prozeduraufruf "));
+struct EmiRow {
+    const char* fault;  // what the row would catch
+    std::int32_t number;
+    const char* description;
+    const char* callerText;
+    const char* title;
+    int answer;        // the button the person presses
+    const char* text;  // what the box shows, UTF-8
+    int style;
+};
 
-    svc.EMI(PlainErrorObject(-8194, "Zugriff"), "beim Speichern", "Titel");
-    EXPECT_EQ(boxText(), QStringLiteral("[Fehler:] -8194 Zugriff beim Speichern"));
-    EXPECT_EQ(box.calls.last().title, QStringLiteral("Titel"));
+void PrintTo(const EmiRow& r, std::ostream* os) { *os << r.fault; }
+
+class ErrorMessageServiceEmiTable : public ErrorMessageServiceTest, public ::testing::WithParamInterface<EmiRow> {};
+
+TEST_P(ErrorMessageServiceEmiTable, TextStyleTitleAndThePressedButton)
+{
+    const EmiRow& row = GetParam();
+    ErrorMessageService svc(env);
+    box.answer = row.answer;
+    EXPECT_EQ(svc.EMI(PlainErrorObject(row.number, QString::fromUtf8(row.description)), QString::fromUtf8(row.callerText),
+                      QString::fromUtf8(row.title)),
+              row.answer);
+    EXPECT_EQ(boxText(), QString::fromUtf8(row.text));
+    EXPECT_EQ(box.calls.last().title, QString::fromUtf8(row.title));
+    EXPECT_EQ(boxStyle(), row.style);
 }
 
-TEST_F(ErrorMessageServiceTest, EmiRetryMarkOnlyWhenTheCatalogueIsConsulted)
-{
-    ErrorMessageService svc(env);
-    const PlainErrorObject locked(3186, "locked");
-    svc.EMI(locked);
-    EXPECT_EQ(boxStyle(), 65842);  // Retry default
-    EXPECT_EQ(boxText(), QStringLiteral("[Fehler:]  3186 locked "));  // no catalogue text
-    svc.EMI(locked, "\r\nDetail");
-    EXPECT_EQ(boxStyle(), 65842);
-    svc.EMI(locked, "Detail");
-    EXPECT_EQ(boxStyle(), 65586);  // Abort default
-    svc.EMI(PlainErrorObject(53, "nf"));
-    EXPECT_EQ(boxStyle(), 65586);
-}
-
-TEST_F(ErrorMessageServiceTest, EmiReturnsTheButtonPressed)
-{
-    ErrorMessageService svc(env);
-    for (int answer : {mb::ResultAbort, mb::ResultRetry, mb::ResultIgnore}) {
-        box.answer = answer;
-        EXPECT_EQ(svc.EMI(PlainErrorObject(3000, "x")), answer);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    ErrorMessageService, ErrorMessageServiceEmiTable,
+    ::testing::Values(
+        EmiRow{"a sign written for a positive number, or a blank around the description lost", 5,
+               "Ungültiger Prozeduraufruf", "", "", mb::ResultAbort, "[Fehler:]  5 Ungültiger Prozeduraufruf ",
+               kEmiAbortDefault},
+        EmiRow{"the minus not in the sign position, or the caller's text or title lost", -8194, "Zugriff",
+               "beim Speichern", "Titel", mb::ResultIgnore, "[Fehler:] -8194 Zugriff beim Speichern", kEmiAbortDefault},
+        EmiRow{"the catalogue text shown instead of the description, or no Retry default for a marked error", 3186,
+               "locked", "", "", mb::ResultRetry, "[Fehler:]  3186 locked ", kEmiRetryDefault},
+        EmiRow{"the mark not looked up when the caller's text starts with a line break", 3186, "locked", "\r\nDetail",
+               "", mb::ResultRetry, "[Fehler:]  3186 locked \r\nDetail", kEmiRetryDefault},
+        EmiRow{"the mark looked up although the caller's own text stands", 3186, "locked", "Detail", "",
+               mb::ResultAbort, "[Fehler:]  3186 locked Detail", kEmiAbortDefault},
+        EmiRow{"a Retry default for an error without the mark", 53, "nf", "", "", mb::ResultIgnore,
+               "[Fehler:]  53 nf ", kEmiAbortDefault}));
 
 struct EmwRow {
     std::int32_t number;
@@ -163,6 +161,9 @@ struct EmwRow {
 
 class ErrorMessageServiceEmwTable : public ErrorMessageServiceTest, public ::testing::WithParamInterface<EmwRow> {};
 
+// Catches: the description shown where the catalogue text belongs (or the
+// other way round), the caller's lines lost or put first, and a Retry
+// default without the catalogue's mark.
 TEST_P(ErrorMessageServiceEmwTable, TextAndStyle)
 {
     const EmwRow row = GetParam();
@@ -177,13 +178,13 @@ TEST_P(ErrorMessageServiceEmwTable, TextAndStyle)
 INSTANTIATE_TEST_SUITE_P(
     ErrorMessageService, ErrorMessageServiceEmwTable,
     ::testing::Values(
-        EmwRow{3197, "", "Fehler: 3197\n[Daten wurden inzwischen geändert]\n[Letzte Speicherung überprüfen!]", 65605},
-        EmwRow{53, "", "Fehler: 53\n[Datei nicht gefunden]", 65861},
-        EmwRow{53, "\r\nC:\\x.dat", "Fehler: 53\n[Datei nicht gefunden]\r\nC:\\x.dat", 65861},
-        EmwRow{3202, "\nZeile", "[Fehler] 3202\n[Zugriff verweigert - bereits in Bearbeitung]\nZeile", 65605},
-        EmwRow{3197, "Nur mein Text", "Nur mein Text", 65861},   // no catalogue: no retry mark
-        EmwRow{3197, "ab\nc", "ab\nc", 65861},                   // line feed as third character
-        EmwRow{3001, "", "Fehler: 3001\nBeschreibung", 65861}));
+        EmwRow{3197, "", "Fehler: 3197\n[Daten wurden inzwischen geändert]\n[Letzte Speicherung überprüfen!]", kEmwRetryDefault},
+        EmwRow{53, "", "Fehler: 53\n[Datei nicht gefunden]", kEmwCancelDefault},
+        EmwRow{53, "\r\nC:\\x.dat", "Fehler: 53\n[Datei nicht gefunden]\r\nC:\\x.dat", kEmwCancelDefault},
+        EmwRow{3202, "\nZeile", "[Fehler] 3202\n[Zugriff verweigert - bereits in Bearbeitung]\nZeile", kEmwRetryDefault},
+        EmwRow{3197, "Nur mein Text", "Nur mein Text", kEmwCancelDefault},   // no catalogue: no retry mark
+        EmwRow{3197, "ab\nc", "ab\nc", kEmwCancelDefault},                   // line feed as third character
+        EmwRow{3001, "", "Fehler: 3001\nBeschreibung", kEmwCancelDefault}));
 
 TEST_F(ErrorMessageServiceTest, ErrorMsgForAClientIsBuiltLikeEmw)
 {
@@ -192,7 +193,7 @@ TEST_F(ErrorMessageServiceTest, ErrorMsgForAClientIsBuiltLikeEmw)
         svc.ErrorMsg(PlainErrorObject(n, "d"));
         EXPECT_FALSE(boxText().contains("Keine")) << n;
         EXPECT_FALSE(boxText().contains("Unbekannte")) << n;
-        EXPECT_EQ(boxStyle(), 69680);
+        EXPECT_EQ(boxStyle(), kErrorMsgStyle);
     }
     EXPECT_EQ(boxText(), QStringLiteral("Fehler: 53\n[Datei nicht gefunden]"));
     svc.ErrorMsg(PlainErrorObject(53, "d"), "eigener Text", "T");
@@ -210,7 +211,7 @@ TEST_F(ErrorMessageServiceTest, ErrorMsgWithTheServersOwnNegativeErrorShowsAFixe
     EXPECT_EQ(boxText(), QString::fromUtf8("[Keine Sätze vorhanden]"));
     svc.ErrorMsg(unreadable, "", "", ErrState{-8194, "x", ""});
     EXPECT_EQ(boxText(), QStringLiteral("[Unbekannte Fehlermeldung!]"));
-    EXPECT_EQ(boxStyle(), 69680);
+    EXPECT_EQ(boxStyle(), kErrorMsgStyle);
 
     // A positive pending error changes nothing.
     svc.ErrorMsg(PlainErrorObject(7, "d"), "", "", ErrState{3021, "x", ""});
@@ -304,17 +305,6 @@ TEST_F(ErrorMessageServiceTest, WithoutOptionalCollaboratorsTheBoxIsStillShown)
     box.answer = mb::ResultRetry;
     EXPECT_EQ(svc.EMW(PlainErrorObject(3050, "x")), mb::ResultRetry);
     EXPECT_TRUE(boxText().startsWith(QStringLiteral("Fehler: 3050\nZugriffs-Problem!\n")));
-}
-
-TEST_F(ErrorMessageServiceTest, ErrorObjectIsOnlyRead)
-{
-    // The reads are const; the object is the caller's and stays as it was.
-    const PlainErrorObject err(3197, "d", "src");
-    ErrorMessageService svc(env);
-    svc.EMW(err);
-    EXPECT_EQ(err.Number().toLong(), 3197);
-    EXPECT_EQ(err.Description(), QStringLiteral("d"));
-    EXPECT_EQ(err.Source(), QStringLiteral("src"));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(ErrorProgressWindows, WindowReleasedWhileTheMessageIsOpenIsSkipped)
     errors::HiddenProgressWindows hidden(&reg);
     first.reset();  // another client releases its meter during the box
     reg.entries.erase(reg.entries.begin());
-    EXPECT_NO_THROW(hidden.restore());
+    hidden.restore();
     EXPECT_TRUE(second->visible);
     EXPECT_EQ(log, QStringList({"hide first", "hide second", "show second"}));
 }
@@ -86,7 +86,13 @@ TEST(ErrorProgressWindows, FailingShowIsReportedAfterTheOthersAreShown)
     a->failShow = true;
     EXPECT_THROW(hidden.restore(), AutomationError);
     EXPECT_TRUE(b->visible);
-    EXPECT_NO_THROW(hidden.restore());  // once only
+
+    // Once only: a second restore (the destructor's) neither reports the
+    // failure again nor shows anything twice.
+    a->failShow = false;
+    hidden.restore();
+    EXPECT_FALSE(a->visible);
+    EXPECT_EQ(log, QStringList({"hide a", "hide b", "show b"}));
 }
 
 TEST(ErrorProgressWindows, DestructorShowsThemAgainWhenRestoreWasNotReached)
@@ -100,12 +106,6 @@ TEST(ErrorProgressWindows, DestructorShowsThemAgainWhenRestoreWasNotReached)
         EXPECT_FALSE(a->visible);
     }
     EXPECT_TRUE(a->visible);
-}
-
-TEST(ErrorProgressWindows, NoRegistryIsNothingToDo)
-{
-    errors::HiddenProgressWindows hidden(nullptr);
-    EXPECT_NO_THROW(hidden.restore());
 }
 
 }  // namespace

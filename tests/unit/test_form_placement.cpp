@@ -16,7 +16,6 @@
 namespace qv::test {
 namespace {
 
-
 const QString kExe = QStringLiteral("qv_Runtime");
 
 class FormPlacementTest : public ::testing::Test {
@@ -40,45 +39,55 @@ protected:
 
 // ---- writing ---------------------------------------------------------------
 
-TEST_F(FormPlacementTest, StoresPositionSizeAndUpperCaseVersion)
+struct WriteCase {
+    const char* fault;  // what the row would catch
+    int l, t;
+    WindowState state;
+    const char* tag;
+    const char* sKey;
+    const char* exeName;
+    const char* key;     // where the record is expected, in group "qv_Runtime"
+    const char* record;  // nullptr: no file written at all
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.fault; }
+
+class FormPosSchreibenTest : public FormPlacementTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(FormPosSchreibenTest, StoresTheRecordUnderTheRightKey)
 {
-    frm.l = 1200, frm.t = 800, frm.w = 6000, frm.h = 4000;
-    frm.tag = "3.0b|frmAllgMeter";
-    FormPos_Schreiben(settings, frm, "", kExe);
-    // The sign blank before the first number is dropped by the write, as the
-    // Windows function drops a value's leading blanks.
-    EXPECT_EQ(storedRecord("frmAllgMeter"), "1200, 800, 6000, 4000,3.0B");
+    const WriteCase& c = GetParam();
+    frm.l = c.l, frm.t = c.t;
+    frm.state = c.state;
+    frm.tag = QString::fromUtf8(c.tag);
+    FormPos_Schreiben(settings, frm, QString::fromUtf8(c.sKey), QString::fromUtf8(c.exeName));
+    if (c.record) {
+        EXPECT_EQ(storedRecord(QString::fromUtf8(c.key)), QString::fromUtf8(c.record));
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(iniPath()));
+    }
+    EXPECT_TRUE(reporter.calls.isEmpty());
 }
 
-TEST_F(FormPlacementTest, NegativeNumbersHaveNoSignBlank)
-{
-    frm.l = -100, frm.t = 0;
-    FormPos_Schreiben(settings, frm, "", kExe);
-    EXPECT_EQ(storedRecord("frmAllgMeter"), "-100, 0, 3000, 2000,3.0");
-}
-
-TEST_F(FormPlacementTest, MaximizedIsStoredAsAWord)
-{
-    frm.state = WindowState::Maximized;
-    FormPos_Schreiben(settings, frm, "", kExe);
-    EXPECT_EQ(storedRecord("frmAllgMeter"), "maximized");
-}
-
-TEST_F(FormPlacementTest, MinimizedStoresNothing)
-{
-    frm.state = WindowState::Minimized;
-    FormPos_Schreiben(settings, frm, "", kExe);
-    EXPECT_FALSE(QFileInfo::exists(iniPath()));
-}
-
-TEST_F(FormPlacementTest, KeyAndGroupComeFromSKeyTagAndExeName)
-{
-    frm.tag = "frmMessage";  // no version part
-    FormPos_Schreiben(settings, frm, "", "C:\\Programme\\Suite\\qv_Runtime");
-    EXPECT_EQ(storedRecord("frmMessage"), "100, 200, 3000, 2000,");
-    FormPos_Schreiben(settings, frm, "Message-Hinweis", "D:qv_Runtime");
-    EXPECT_EQ(storedRecord("Message-Hinweis"), "100, 200, 3000, 2000,");
-}
+// The window is 3000 x 2000 twips. The sign blank before the first number
+// is dropped by the write, as the Windows function drops a value's leading
+// blanks.
+INSTANTIATE_TEST_SUITE_P(
+    Rules, FormPosSchreibenTest,
+    ::testing::Values(
+        WriteCase{"version not in upper case, or a blank before the version", 1200, 800, WindowState::Normal,
+                  "3.0b|frmAllgMeter", "", "qv_Runtime", "frmAllgMeter", "1200, 800, 3000, 2000,3.0B"},
+        WriteCase{"a sign blank before a negative number", -100, 0, WindowState::Normal, "3.0|frmAllgMeter", "",
+                  "qv_Runtime", "frmAllgMeter", "-100, 0, 3000, 2000,3.0"},
+        WriteCase{"a maximized window stored by its numbers", 100, 200, WindowState::Maximized, "3.0|frmAllgMeter",
+                  "", "qv_Runtime", "frmAllgMeter", "maximized"},
+        WriteCase{"a minimized window stored at all", 100, 200, WindowState::Minimized, "3.0|frmAllgMeter", "",
+                  "qv_Runtime", "frmAllgMeter", nullptr},
+        WriteCase{"a tag without a version misread, or the group with the exe's folder", 100, 200,
+                  WindowState::Normal, "frmMessage", "", "C:\\Programme\\Suite\\qv_Runtime", "frmMessage",
+                  "100, 200, 3000, 2000,"},
+        WriteCase{"sKey not used as the key, or the drive kept in the group", 100, 200, WindowState::Normal,
+                  "frmMessage", "Message-Hinweis", "D:qv_Runtime", "Message-Hinweis", "100, 200, 3000, 2000,"}));
 
 TEST(PlacementTag, SplitsAtTheFirstBar)
 {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 using namespace qv;
 
@@ -61,28 +62,47 @@ TEST(PostBus, FieldsPassByReferenceAndSendbackStops)
     EXPECT_TRUE(m.bSendback);
 }
 
-TEST(PostBus, ReceiveOffAndTheTemporarySwitchOfTheSender)
+// Three objects "a", "b", "c" in creation order; "b" sends.
+struct SwitchCase {
+    const char* fault;  // what the row would catch
+    bool aOff, bOff, cOff;  // PostReceiveOff of each object
+    bool sendOff;           // the send's bPostReceiveOff
+    bool marked;            // bSendback already set when sent
+    QStringList received;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.fault; }
+
+class PostBusSwitches : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(PostBusSwitches, DecideWhoReceives)
 {
+    const SwitchCase& c = GetParam();
     Receivers r;
-    PostObject& first = r.add(QStringLiteral("first"));
-    PostObject& second = r.add(QStringLiteral("second"));
-    PostObject& third = r.add(QStringLiteral("third"));
-    third.PostReceiveOff = true;
-
+    PostObject& a = r.add(QStringLiteral("a"));
+    PostObject& b = r.add(QStringLiteral("b"));
+    PostObject& cObj = r.add(QStringLiteral("c"));
+    a.PostReceiveOff = c.aOff;
+    b.PostReceiveOff = c.bOff;
+    cObj.PostReceiveOff = c.cOff;
     PostMessage m;
-    second.PostSend(m, true);
-    EXPECT_EQ(r.log, (QStringList{"first"}));
-    EXPECT_FALSE(second.PostReceiveOff) << "restored after the send";
-
-    // With the stop mark already set and the first object switched off,
-    // delivery still ends after the first object's turn.
-    r.log.clear();
-    first.PostReceiveOff = true;
-    PostMessage marked;
-    marked.bSendback = true;
-    second.PostSend(marked, false);
-    EXPECT_TRUE(r.log.isEmpty());
+    m.bSendback = c.marked;
+    b.PostSend(m, c.sendOff);
+    EXPECT_EQ(r.log, c.received);
+    EXPECT_EQ(b.PostReceiveOff, c.bOff) << "the sender's own switch is what it was";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PostBus, PostBusSwitches,
+    ::testing::Values(
+        SwitchCase{"a switched-off receiver still served", false, false, true, false, false, {"a", "b"}},
+        SwitchCase{"the send's switch not leaving out the sender, or left on after it", false, false, true, true, false,
+                   {"a"}},
+        SwitchCase{"the sender's own switch ignored", false, true, false, false, false, {"a", "c"}},
+        SwitchCase{"a message marked before the send delivered past the first object", false, false, false, false, true,
+                   {"a"}},
+        SwitchCase{"a switched-off first object's turn not ending a marked message", true, false, false, false, true,
+                   {}}));
 
 TEST(PostBus, ObjectsComingAndGoingDuringASendAreHandled)
 {

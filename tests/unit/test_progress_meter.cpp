@@ -271,7 +271,7 @@ TEST_F(ProgressMeterTest, StartRangesAndTheirFallbacks)
         if (c.message) {
             EXPECT_EQ(box.calls[0].text, QStringLiteral("«Die Ablaufverfolgungs-Anzeige konnte nicht gestartet werden!»"));
             EXPECT_EQ(box.calls[0].title, QStringLiteral("«Hinweis»"));
-            EXPECT_EQ(box.calls[0].style, 48);
+            EXPECT_EQ(box.calls[0].style, mb::OkOnly + mb::Exclamation);
         }
         EXPECT_EQ(s.bar.lower(), c.lower) << c.lo << ".." << c.hi;
         EXPECT_EQ(s.bar.upper(), c.upper) << c.lo << ".." << c.hi;

@@ -70,6 +70,10 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
 
 class SettingsReadTest : public SettingsTest, public ::testing::WithParamInterface<ReadCase> {};
 
+// Catches a default written back when there is nothing to write (or not
+// written when there is), a default's type lost, a stored value returned as
+// text to a numeric caller, and a marker or empty value taken for a value.
+// (How each type is written as text is the write table's.)
 TEST_P(SettingsReadTest, GivesTheTypedValueAndWritesTheDefaultBack)
 {
     const ReadCase& c = GetParam();
@@ -77,6 +81,9 @@ TEST_P(SettingsReadTest, GivesTheTypedValueAndWritesTheDefaultBack)
         writeIni(c.file);
     const Variant got = settings.Vestwin_Eintrag("G", "k", c.vSetDefault);
     EXPECT_EQ(got, c.expected) << got.debugText().toStdString();
+    if (!c.file) {
+        EXPECT_EQ(QFileInfo::exists(iniPath()), QByteArray(c.storedAfter) != "<none>") << "a file only for a default";
+    }
     EXPECT_EQ(stored("G", "k"), QString::fromUtf8(c.storedAfter));
     EXPECT_TRUE(reporter.calls.isEmpty());
 }
@@ -89,10 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"missing, default Null", "[G]\r\n", Variant::null(), Variant::string(""), "<none>"},
         ReadCase{"missing, text default written", "[G]\r\n", Variant::string("7"), Variant::string("7"), "7"},
         ReadCase{"missing file, text default creates it", nullptr, Variant::string("x y"), Variant::string("x y"), "x y"},
+        ReadCase{"missing file, empty default makes none", nullptr, Variant::string(""), Variant::string(""), "<none>"},
         ReadCase{"missing, numeric default keeps its type", "[G]\r\n", Variant::longValue(5), Variant::longValue(5), "5"},
         ReadCase{"missing, zero is still written", "[G]\r\n", Variant::integer(0), Variant::integer(0), "0"},
-        ReadCase{"missing, double written invariant", "[G]\r\n", Variant::dbl(0.5), Variant::dbl(0.5), ".5"},
-        ReadCase{"missing, Boolean written by name", "[G]\r\n", Variant::boolean(true), Variant::boolean(true), "True"},
         ReadCase{"empty value counts as missing", "[G]\r\nk=\r\n", Variant::string("d"), Variant::string("d"), "d"},
         ReadCase{"the marker text counts as missing", "[G]\r\nk=Entry Not Found\r\n", Variant::string("d"),
                  Variant::string("d"), "d"},
@@ -104,18 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"present, Boolean default gives Val", "[G]\r\nk=True\r\n", Variant::boolean(false), Variant::dbl(0),
                  "True"},
         ReadCase{"present, not a number gives 0", "[G]\r\nk=abc\r\n", Variant::dbl(3), Variant::dbl(0), "abc"}));
-
-TEST_F(SettingsTest, NumericDefaultIsWrittenOnceThenReadAsDouble)
-{
-    EXPECT_EQ(settings.Vestwin_Eintrag("G", "n", Variant::longValue(5)), Variant::longValue(5));
-    EXPECT_EQ(settings.Vestwin_Eintrag("G", "n", Variant::longValue(9)), Variant::dbl(5));
-}
-
-TEST_F(SettingsTest, MissingKeyWithEmptyDefaultLeavesTheFileAlone)
-{
-    EXPECT_EQ(settings.Vestwin_Eintrag("G", "k", Variant::string("")), Variant::string(""));
-    EXPECT_FALSE(QFileInfo::exists(iniPath()));
-}
 
 TEST_F(SettingsTest, ValueIsCutTo254Characters)
 {
@@ -143,6 +137,8 @@ void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
 
 class SettingsWriteTest : public SettingsTest, public ::testing::WithParamInterface<WriteCase> {};
 
+// Catches a locale's decimal comma or digit grouping, a leading zero, and
+// a Boolean written as a number.
 TEST_P(SettingsWriteTest, StoresTheInvariantText)
 {
     const WriteCase& c = GetParam();

@@ -191,13 +191,17 @@ TEST_F(SkinOnlyTest, AFailingMemberEndsTheRoutineSilently)
     EXPECT_TRUE(box.calls.isEmpty());
 }
 
+// Catches a window without an engine that still goes on to look up the
+// program folder (here missing: an installation-fault box for nothing) or
+// reports anything.
 TEST_F(SkinOnlyTest, NoEngineDoesNothing)
 {
-    writeIni("");
+    writeBytes(dir.filePath(QStringLiteral("ZELscript.INI")), "[Allg-Opts]\r\n");
     bool r = true, all = false, noAuto = true;
     skin.SetSkinFramework(nullptr, 0, r, all, noAuto);
     skin.ReleaseSkinFramework(nullptr, 0);
-    SUCCEED();
+    EXPECT_TRUE(box.calls.isEmpty());
+    EXPECT_TRUE(reporter.calls.isEmpty());
 }
 
 TEST_F(SkinOnlyTest, TheServersOwnNameGivesNormalWhite)

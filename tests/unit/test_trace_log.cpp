@@ -1,7 +1,7 @@
 // The debug trace on real files in a temporary Windows directory: the
 // switch and where it is read from, the header and line format, the file
 // name rules, start afresh / keep file, lost lines on an unwritable path,
-// and that a trace call leaves the caller's pending error and errno alone.
+// and that a trace call leaves errno alone.
 
 #include "trace/ProgDebug.h"
 #include "trace/TraceLog.h"
@@ -206,20 +206,17 @@ TEST_F(TraceLogTest, FirstLineThatStartsAfreshKeepsItsHeader)
 
 // ---- failures and the caller's error ----------------------------------------
 
-// Catches a trace that throws, changes errno or the pending error when the
-// file cannot be written, or that does not count the lost lines.
-TEST_F(TraceLogTest, UnwritablePathLosesTheLineQuietlyAndLeavesTheCallersErrorAlone)
+// Catches a trace that throws or changes errno when the file cannot be
+// written, or that does not count the lost lines. (The caller's pending
+// error cannot change: the trace takes it as const ErrState&.)
+TEST_F(TraceLogTest, UnwritablePathLosesTheLineQuietlyAndLeavesErrnoAlone)
 {
     traceOnInto(dir.filePath("fehlt/ganz/spur.txt"));
     trace::TraceLog log(environment());
-    const ErrState pending{53, "Datei nicht gefunden", "qv_Test"};
-    const ErrState before = pending;
     errno = EDOM;
-    EXPECT_NO_THROW(log.ProgDebug_Error(pending, "modTest", "Proc"));
+    EXPECT_NO_THROW(log.ProgDebug_Error(ErrState{53, "Datei nicht gefunden", "qv_Test"}, "modTest", "Proc"));
     EXPECT_EQ(errno, EDOM);
-    EXPECT_EQ(pending.number, before.number);
-    EXPECT_EQ(pending.description, before.description);
-    EXPECT_EQ(pending.source, before.source);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("fehlt"))) << "the trace makes no folders";
 
     traceOnInto(tracePath());
     log.ProgDebug_Text(0, "wieder da");

@@ -183,7 +183,7 @@ TEST_F(ExistenceTest, DirectoryTestOnAFileInDevelopmentMode)
     ASSERT_EQ(messageBox.calls.size(), 2);
     EXPECT_EQ(messageBox.calls[0].title, "bIstEntwicklung");
     EXPECT_EQ(messageBox.calls[0].text, "Es wurde nach einem Dir gesucht - gibts nicht --- richtig?\n" + files() + "/voll.txt");
-    EXPECT_EQ(messageBox.calls[0].style, 4096);
+    EXPECT_EQ(messageBox.calls[0].style, mb::OkOnly + mb::SystemModal);
     EXPECT_TRUE(messageBox.calls[1].text.startsWith(
         "Aber den File gibt es!\n<Uexist> bringt nun trotzdem True zurück - 2. Param ändern!!!\n"));
 
