@@ -28,7 +28,7 @@ ObjectHandle Connection::create(const QString& className)
         throw ClientError(buserror::Disconnected, QStringLiteral("no session bus: ") + bus_.lastError().message());
     QString name = className;
     if (name.startsWith(busname::ProgIdPrefix, Qt::CaseInsensitive))
-        name = name.mid(11);
+        name = name.mid(busname::ProgIdPrefix.size());
     QDBusMessage msg = QDBusMessage::createMethodCall(busname::Service, busname::RootPath, busname::FactoryInterface,
                                                       QStringLiteral("CreateObject"));
     msg << busname::ProgIdPrefix + name;
