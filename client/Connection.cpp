@@ -5,6 +5,9 @@
 #include "qv/ClientError.h"
 
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 
 #include <limits>
 
@@ -12,9 +15,18 @@ namespace qv::client {
 
 QDBusMessage callAndWait(QDBusConnection& bus, const QDBusMessage& call)
 {
-    // BlockWithGui runs a local event loop: incoming calls to our sinks are
-    // served while we wait. No timeout: the server may be showing a window.
-    const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui, std::numeric_limits<int>::max());
+    // A local event loop serves incoming calls to our sinks while we wait. No
+    // timeout: the server may be showing a window. (QDBus::BlockWithGui does
+    // the same, but a reply that comes in while it sets up its loop is lost
+    // and the call waits for ever; the watcher takes over a finished call.)
+    QDBusPendingCall pending = bus.asyncCall(call, std::numeric_limits<int>::max());
+    if (!pending.isFinished()) {
+        QDBusPendingCallWatcher watcher(pending);
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QDBusMessage reply = pending.reply();
     if (reply.type() == QDBusMessage::ErrorMessage)
         throw ClientError(reply.errorName(), reply.errorMessage());
     return reply;

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -45,10 +46,16 @@ void BusFixture::SetUp()
 void BusFixture::TearDown()
 {
     for (auto& p : processes_) {
-        if (p->state() != QProcess::NotRunning) {
+        const bool running = p->state() != QProcess::NotRunning;
+        if (running) {
             p->kill();
             p->waitForFinished(5000);
         }
+        // What a client said is the first thing to read when a test failed.
+        if (HasFailure())
+            std::fprintf(stderr, "qvctl %s: %s, exit code %d; its standard error:\n%s\n",
+                         qPrintable(p->arguments().join(QLatin1Char(' '))), running ? "killed at the end" : "ended",
+                         p->exitCode(), p->readAllStandardError().constData());
     }
     processes_.clear();
     const qint64 pid = firstBus_ && firstBus_->isConnected() ? serverPid() : 0;
@@ -59,6 +66,10 @@ void BusFixture::TearDown()
         ::kill(static_cast<pid_t>(pid), SIGKILL);
     daemon_.terminate();
     daemon_.waitForFinished(5000);
+    // The activated server writes to the daemon's standard error.
+    if (HasFailure())
+        std::fprintf(stderr, "dbus-daemon and the servers it started, standard error:\n%s\n",
+                     daemon_.readAllStandardError().constData());
 }
 
 qv::client::Connection BusFixture::client()

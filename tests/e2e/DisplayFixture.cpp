@@ -2,6 +2,8 @@
 
 #include "support/RequiredTools.h"
 
+#include <cstdio>
+
 void DisplayFixture::SetUp()
 {
     QV_REQUIRE_TOOLS(XvfbDisplay::missingTools(accessibility_));
@@ -14,6 +16,8 @@ void DisplayFixture::SetUp()
 
 void DisplayFixture::TearDown()
 {
+    if (HasFailure())
+        std::fprintf(stderr, "%s\n", qPrintable(display_.report()));
     BusFixture::TearDown();
     display_.stop();
 }

@@ -126,14 +126,32 @@ QStringList XvfbDisplay::missingTools(bool accessibility)
 
 bool XvfbDisplay::start()
 {
-    endWithTheTest(xvfb_);
-    xvfb_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                         QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                         QStringLiteral("tcp")});
-    if (!xvfb_.waitForReadyRead(10000))
-        return false;
-    display_ = QLatin1Char(':') + QString::fromUtf8(xvfb_.readLine()).trimmed();
-    return display_.size() > 1;
+    // A display number is never used twice by tests running at the same
+    // time or one after the other: an Xvfb that is still ending keeps its
+    // socket for a moment, and a client of the next Xvfb with its number
+    // would reach the ending one (and be reset). Each test process takes
+    // numbers of its own, a fresh one for every display.
+    static int used = 0;
+    const int base = 100 + int(QCoreApplication::applicationPid() % 300) * 30;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int number = base + (used++ % 30);
+        endWithTheTest(xvfb_);
+        xvfb_.start(QStringLiteral("Xvfb"), {QLatin1Char(':') + QString::number(number), QStringLiteral("-displayfd"),
+                                             QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                             QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                             // Without it the X server resets whenever its last client
+                                             // (an xdotool) leaves, and a client connecting just then
+                                             // is cut off (the server's start then fails).
+                                             QStringLiteral("-noreset")});
+        if (xvfb_.waitForReadyRead(10000)) {
+            display_ = QLatin1Char(':') + QString::fromUtf8(xvfb_.readLine()).trimmed();
+            return display_.size() > 1;
+        }
+        // Taken (another program's display): Xvfb ends; try the next number.
+        xvfb_.kill();
+        xvfb_.waitForFinished(5000);
+    }
+    return false;
 }
 
 void XvfbDisplay::prepareServerEnvironment(QProcessEnvironment& e, bool accessibility) const
@@ -175,9 +193,23 @@ void XvfbDisplay::stop()
         }
     }
     if (xvfb_.state() != QProcess::NotRunning) {
-        xvfb_.kill();
-        xvfb_.waitForFinished(5000);
+        // Terminated, Xvfb removes its lock and socket; killed, it leaves
+        // them for the next Xvfb to clear, which races with others starting
+        // at the same moment (two of them then share a display number).
+        xvfb_.terminate();
+        if (!xvfb_.waitForFinished(5000)) {
+            xvfb_.kill();
+            xvfb_.waitForFinished(5000);
+        }
     }
+}
+
+QString XvfbDisplay::report()
+{
+    return QStringLiteral("Xvfb %1: %2; its standard error:\n%3")
+        .arg(display_, xvfb_.state() == QProcess::Running ? QStringLiteral("running")
+                                                          : QStringLiteral("ended with %1").arg(xvfb_.exitCode()),
+             QString::fromLocal8Bit(xvfb_.readAllStandardError()));
 }
 
 QString XvfbDisplay::xdotool(const QStringList& args) const

@@ -44,6 +44,9 @@ public:
     // should be gone first, so the launcher ends its own bus).
     void stop();
 
+    // For the log of a failed test: whether Xvfb still runs, and what it said.
+    QString report();
+
     // Runs xdotool on this display; its output.
     QString xdotool(const QStringList& args) const;
     // Waits for a window with exactly this title; its id (empty on timeout).

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace qvctl {
 
 namespace {
@@ -90,11 +92,16 @@ public:
 private:
     void readInput()
     {
+        // Each line is a call to the server, which serves events while it
+        // waits: the notifier must not read (and call) again meanwhile, or
+        // an input at its end would recurse until the stack is gone.
+        notifier_.setEnabled(false);
         char buf[4096];
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n <= 0) {
-            if (!pending_.isEmpty())
-                handleLine(QString::fromUtf8(pending_));
+            const QByteArray last = std::exchange(pending_, {});
+            if (!last.isEmpty())
+                handleLine(QString::fromUtf8(last).trimmed());
             finish(0);
             return;
         }
@@ -104,6 +111,8 @@ private:
             pending_.remove(0, nl + 1);
             handleLine(line);
         }
+        if (!done_)
+            notifier_.setEnabled(true);
     }
 
     void handleLine(const QString& line)
