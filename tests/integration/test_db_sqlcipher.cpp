@@ -287,6 +287,20 @@ TEST_F(SqlCipherTest, OneStatementAndAnonymousParametersOnly)
     EXPECT_EQ(db->openRecordset("SELECT ID FROM Ausgaben", {}, RecordsetType::Snapshot)->recordCount(), 2);
 }
 
+// A statement refused after it was prepared (parameters that do not fit, a
+// second statement) holds nothing: once the database is closed, the file
+// opens exclusively again.
+TEST_F(SqlCipherTest, RefusedStatementsLetTheFileGoOnClose)
+{
+    DatabasePtr db = engine.openDatabase(path, true, false, kConnect);
+    EXPECT_EQ(errorNumberOf([&] { db->execute("DELETE FROM Ausgaben WHERE Original = ?"); }), dberr::TooFewParameters);
+    EXPECT_EQ(errorNumberOf([&] { db->execute("DELETE FROM Ausgaben WHERE Original = ?", {Variant::object({})}); }),
+              dberr::TypeMismatch);
+    EXPECT_EQ(errorNumberOf([&] { db->execute("DELETE FROM Beschriftung; DROP TABLE Ausgaben"); }), dberr::SqlError);
+    db->close();
+    EXPECT_NO_THROW(engine.openDatabase(path, true, false, kConnect));
+}
+
 // ---- recordsets -------------------------------------------------------------
 
 // The label search of the window translation: a searchable recordset over

@@ -86,33 +86,35 @@ SqlCipherStatement::SqlCipherStatement(sqlite3* db, const QString& path, const Q
 {
     const QByteArray utf8 = translateJetSql(sql).toUtf8();
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt_, &tail);
+    sqlite3_stmt* prepared = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &prepared, &tail);
+    stmt_.reset(prepared);
     if (rc != SQLITE_OK)
         throw sqliteError(db_, rc, path_);
     if (!stmt_)
         throw db::DbError(db::dberr::SqlError, QStringLiteral("The SQL text holds no statement."));
     if (!onlyBlanksAndSemicolons(tail))
         throw db::DbError(db::dberr::SqlError, QStringLiteral("The SQL text holds more than one statement; only one is run per call."));
-    const int count = sqlite3_bind_parameter_count(stmt_);
+    const int count = sqlite3_bind_parameter_count(stmt_.get());
     for (int i = 1; i <= count; ++i) {
-        if (sqlite3_bind_parameter_name(stmt_, i))
+        if (sqlite3_bind_parameter_name(stmt_.get(), i))
             throw db::DbError(db::dberr::SqlError, QStringLiteral("Only '?' parameters are allowed in the SQL text."));
     }
     if (count != params.size())
         throw db::DbError(db::dberr::TooFewParameters,
                       QStringLiteral("The SQL text expects %1 parameters; %2 were given.").arg(count).arg(params.size()));
     for (int i = 1; i <= count; ++i)
-        bindParameter(stmt_, i, params.at(i - 1));
+        bindParameter(stmt_.get(), i, params.at(i - 1));
 }
 
-SqlCipherStatement::~SqlCipherStatement()
+void SqlCipherStatement::Finalize::operator()(sqlite3_stmt* stmt) const
 {
-    sqlite3_finalize(stmt_);
+    sqlite3_finalize(stmt);
 }
 
 bool SqlCipherStatement::step()
 {
-    const int rc = sqlite3_step(stmt_);
+    const int rc = sqlite3_step(stmt_.get());
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -123,16 +125,16 @@ bool SqlCipherStatement::step()
 QStringList SqlCipherStatement::columnNames() const
 {
     QStringList names;
-    const int n = sqlite3_column_count(stmt_);
+    const int n = sqlite3_column_count(stmt_.get());
     for (int i = 0; i < n; ++i)
-        names << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+        names << QString::fromUtf8(sqlite3_column_name(stmt_.get(), i));
     return names;
 }
 
 std::vector<Variant> SqlCipherStatement::row() const
 {
     std::vector<Variant> values;
-    const int n = sqlite3_column_count(stmt_);
+    const int n = sqlite3_column_count(stmt_.get());
     values.reserve(std::size_t(n));
     for (int i = 0; i < n; ++i)
         values.push_back(value(i));
@@ -141,21 +143,21 @@ std::vector<Variant> SqlCipherStatement::row() const
 
 Variant SqlCipherStatement::value(int column) const
 {
-    switch (sqlite3_column_type(stmt_, column)) {
+    switch (sqlite3_column_type(stmt_.get(), column)) {
     case SQLITE_NULL:
         return Variant::null();
     case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt_, column);
+        const sqlite3_int64 v = sqlite3_column_int64(stmt_.get(), column);
         if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
             return Variant::longValue(std::int32_t(v));
         return Variant::dbl(double(v));
     }
     case SQLITE_FLOAT:
-        return Variant::dbl(sqlite3_column_double(stmt_, column));
+        return Variant::dbl(sqlite3_column_double(stmt_.get(), column));
     default: {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-        const QString text = QString::fromUtf8(bytes, sqlite3_column_bytes(stmt_, column));
-        if (declaredAsDate(sqlite3_column_decltype(stmt_, column)) && text.size() >= 10) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_.get(), column));
+        const QString text = QString::fromUtf8(bytes, sqlite3_column_bytes(stmt_.get(), column));
+        if (declaredAsDate(sqlite3_column_decltype(stmt_.get(), column)) && text.size() >= 10) {
             const QDateTime dt = parseDbDate(text);
             if (dt.isValid())
                 return Variant::date(toOleDate(dt));

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -21,7 +22,6 @@ public:
     // when the number of '?' and of params differ; TypeMismatch for a
     // parameter without a database form (an object, an array, an error).
     SqlCipherStatement(sqlite3* db, const QString& path, const QString& sql, const db::DbParams& params);
-    ~SqlCipherStatement();
     SqlCipherStatement(const SqlCipherStatement&) = delete;
     SqlCipherStatement& operator=(const SqlCipherStatement&) = delete;
 
@@ -35,7 +35,13 @@ private:
 
     sqlite3* db_;
     QString path_;
-    sqlite3_stmt* stmt_ = nullptr;
+    // Finalized also when the constructor refuses the statement after
+    // preparing it: an unfinalized statement keeps the connection, and so
+    // the file and its locks, open after the database is closed.
+    struct Finalize {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
 };
 
 }  // namespace qv::platform
