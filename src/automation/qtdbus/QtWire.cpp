@@ -147,25 +147,45 @@ void append(QDBusArgument& out, const BusValue& v)
 
 BusValue fromArgument(const QDBusArgument& a);
 
+// One container level of an argument being read (array, map, map entry,
+// structure), left when the reading of its contents ends, also by an
+// exception: a QDBusArgument frees only the level it is in, so one left
+// inside a container would keep the outer levels and the message.
+class ReadLevel {
+public:
+    using End = void (QDBusArgument::*)() const;
+    ReadLevel(const QDBusArgument& a, End end) : a_(a), end_(end) {}
+    ~ReadLevel() { (a_.*end_)(); }
+    ReadLevel(const ReadLevel&) = delete;
+    ReadLevel& operator=(const ReadLevel&) = delete;
+
+private:
+    const QDBusArgument& a_;
+    End end_;
+};
+
+BusValue mapEntryFromArgument(const QDBusArgument& a)
+{
+    a.beginMapEntry();
+    const ReadLevel entry(a, &QDBusArgument::endMapEntry);
+    const BusValue key = fromArgument(a);
+    return BusValue::dictEntry(key, fromArgument(a));
+}
+
 BusValue arrayFromArgument(const QDBusArgument& a)
 {
     const QString element = a.currentSignature().mid(1);
     QList<BusValue> items;
     if (a.currentType() == QDBusArgument::MapType) {
         a.beginMap();
-        while (!a.atEnd()) {
-            a.beginMapEntry();
-            const BusValue key = fromArgument(a);
-            const BusValue value = fromArgument(a);
-            a.endMapEntry();
-            items << BusValue::dictEntry(key, value);
-        }
-        a.endMap();
+        const ReadLevel map(a, &QDBusArgument::endMap);
+        while (!a.atEnd())
+            items << mapEntryFromArgument(a);
     } else {
         a.beginArray();
+        const ReadLevel array(a, &QDBusArgument::endArray);
         while (!a.atEnd())
             items << fromArgument(a);
-        a.endArray();
     }
     return BusValue::array(element, std::move(items));
 }
@@ -182,9 +202,9 @@ BusValue fromArgument(const QDBusArgument& a)
     case QDBusArgument::StructureType: {
         QList<BusValue> fields;
         a.beginStructure();
+        const ReadLevel structure(a, &QDBusArgument::endStructure);
         while (!a.atEnd())
             fields << fromArgument(a);
-        a.endStructure();
         return BusValue::structure(std::move(fields));
     }
     case QDBusArgument::ArrayType:
