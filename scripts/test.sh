@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (unit, integration,
 # end-to-end on private buses). QV_SANITIZE=1 builds with address and
-# undefined-behaviour sanitizers in build-asan/.
+# undefined-behaviour sanitizers in build-asan/ and checks for leaks: a leak
+# fails the program that leaked (a test, qvctl, a helper), except what the
+# libraries underneath leak by design (tests/lsan.supp).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -14,7 +16,8 @@ if [ "${QV_SANITIZE:-0}" = 1 ]; then
   # runs under the sanitizers in the tests that find their box by its window
   # title, in the unreadable-error-object test and in the unit tests.
   skip=(-LE '^atspi$')
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 else
   build="$root/build"; extra=(); skip=()
