@@ -41,8 +41,9 @@ def start_bus(build, tmp):
     text = re.sub(r"<servicedir>.*</servicedir>", "<servicedir>%s</servicedir>" % service_dir, text)
     with open(conf, "w") as f:
         f.write(text)
+    # The daemon's log holds what the servers wrote to stderr.
     daemon = subprocess.Popen(["dbus-daemon", "--config-file=" + conf, "--print-address=1", "--nofork"],
-                              stdout=subprocess.PIPE, text=True)
+                              stdout=subprocess.PIPE, stderr=open(os.path.join(tmp, "daemon.log"), "w"), text=True)
     return daemon, daemon.stdout.readline().strip()
 
 
@@ -93,6 +94,11 @@ def servers_of(address):
         except OSError:
             pass
     return found
+
+
+def log_count(tmp, text):
+    with open(os.path.join(tmp, "daemon.log"), errors="replace") as f:
+        return f.read().count(text)
 
 
 def random_client(qvctl, env, rng):
@@ -168,18 +174,27 @@ def main():
 
             began = time.time()
             errors = 0
-            pids = set()
-            for i in range(o.handovers):
-                r = subprocess.run([qvctl, "user", "get"], env=env, capture_output=True, text=True, timeout=60)
-                if r.returncode != 0:
-                    errors += 1
-                    print("hand-over %d: qvctl failed: %s" % (i, r.stderr.strip()), file=sys.stderr)
-                pids.add(server_pid(env))
+            activations = log_count(tmp, "Successfully activated")
+            previous = None
+            for i in range(o.handovers + 1):
+                # The next run asks for its object at a random moment of
+                # the previous one's life, which holds the server's only
+                # object: before, during or after its end.
+                time.sleep(rng.uniform(0.0, 0.15))
+                run = subprocess.Popen([qvctl, "user", "get"], env=env, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True) if i < o.handovers else None
+                for p in filter(None, [previous]):
+                    _, err = p.communicate(timeout=60)
+                    if p.returncode != 0:
+                        errors += 1
+                        print("hand-over %d: qvctl failed: %s" % (i, err.strip()), file=sys.stderr)
+                previous = run
             phase2 = time.time() - began
             time.sleep(1.5)
+            activations = log_count(tmp, "Successfully activated") - activations
             servers = servers_of(address)
-            print("phase 2: %d hand-overs in %.1f s, %d failed, %d server processes took part; %d server(s) running "
-                  "at the end" % (o.handovers, phase2, errors, len(pids - {0}), len(servers)))
+            print("phase 2: %d hand-overs in %.1f s, %d failed, %d servers started; %d server(s) running "
+                  "at the end" % (o.handovers, phase2, errors, activations, len(servers)))
             if errors:
                 failures.append("%d hand-overs failed" % errors)
             if len(servers) > 1:
