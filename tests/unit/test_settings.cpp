@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+#include <limits>
+
 namespace qv::test {
 namespace {
 
@@ -210,6 +212,11 @@ TEST_F(SettingsTest, WriteOfAValueWithoutTextFormThrows)
     EXPECT_EQ(numberOf(Variant::null()), 94);
     EXPECT_EQ(numberOf(Variant::object(ObjectRef{})), vberr::TypeMismatch);
     EXPECT_EQ(numberOf(Variant::stringArray({"a"})), vberr::TypeMismatch);
+    // Numbers no client variable can hold, rather than "0" or "INF".
+    EXPECT_EQ(numberOf(Variant::dbl(std::numeric_limits<double>::quiet_NaN())), vberr::Overflow);
+    EXPECT_EQ(numberOf(Variant::dbl(std::numeric_limits<double>::infinity())), vberr::Overflow);
+    EXPECT_EQ(numberOf(Variant::dbl(-std::numeric_limits<double>::infinity())), vberr::Overflow);
+    EXPECT_EQ(numberOf(Variant::single(std::numeric_limits<float>::infinity())), vberr::Overflow);
     EXPECT_FALSE(QFileInfo::exists(iniPath()));
 }
 
