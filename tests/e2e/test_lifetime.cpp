@@ -95,6 +95,8 @@ TEST_F(BusFixture, ClientsThatLeaveRightAfterCreateObjectLeaveNothingBehind)
     auto c = client();
     std::optional<User> user(std::in_place, c);
     const qint64 server = serverPid();
+    // The server reads the calls only after their senders have gone.
+    ::kill(static_cast<pid_t>(server), SIGSTOP);
     std::vector<std::unique_ptr<QProcess>> senders;
     for (int i = 0; i < 24; ++i) {
         // dbus-send sends and exits without waiting for the reply.
@@ -109,7 +111,10 @@ TEST_F(BusFixture, ClientsThatLeaveRightAfterCreateObjectLeaveNothingBehind)
         senders.push_back(std::move(p));
     }
     for (auto& p : senders)
-        ASSERT_TRUE(p->waitForFinished(10000));
+        p->waitForFinished(10000);
+    ::kill(static_cast<pid_t>(server), SIGCONT);
+    for (auto& p : senders)
+        ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
     // Their objects go once the server has seen them leave.
     EXPECT_NO_THROW(user->sUserName()) << "the server died";
     EXPECT_EQ(serverPid(), server) << "the server died";
