@@ -8,6 +8,9 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
+#include <QThread>
+
+#include <algorithm>
 
 #include <limits>
 
@@ -32,6 +35,35 @@ QDBusMessage callAndWait(QDBusConnection& bus, const QDBusMessage& call)
     return reply;
 }
 
+namespace {
+
+// Errors of a CreateObject that reached a server at an unlucky moment: it
+// was ending (it had given up the bus name), it was starting, or it died
+// before it answered. None of them created an object, so asking again is
+// safe; the bus then starts a new server if none runs.
+bool worthAskingAgain(const QString& errorName)
+{
+    return errorName == buserror::ServerEnding || errorName == buserror::UnknownObject || errorName == buserror::NoReply
+        || errorName == buserror::Disconnected || errorName.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn."));
+}
+
+QDBusMessage createWithRetry(QDBusConnection& bus, const QDBusMessage& call)
+{
+    constexpr int kAttempts = 20;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return callAndWait(bus, call);
+        } catch (const ClientError& e) {
+            if (attempt == kAttempts || !worthAskingAgain(e.name()) || !bus.isConnected())
+                throw;
+        }
+        // A new server takes a moment to start; give it that, growing.
+        QThread::msleep(static_cast<unsigned long>(std::min(10 * attempt, 100)));
+    }
+}
+
+}  // namespace
+
 Connection::Connection(QDBusConnection bus) : bus_(std::move(bus)) { qtdbus::registerTypes(); }
 
 ObjectHandle Connection::create(const QString& className)
@@ -44,7 +76,7 @@ ObjectHandle Connection::create(const QString& className)
     QDBusMessage msg = QDBusMessage::createMethodCall(busname::Service, busname::RootPath, busname::FactoryInterface,
                                                       QStringLiteral("CreateObject"));
     msg << busname::ProgIdPrefix + name;
-    const QDBusMessage reply = callAndWait(bus_, msg);
+    const QDBusMessage reply = createWithRetry(bus_, msg);
     const QString path = reply.arguments().value(0).value<QDBusObjectPath>().path();
     // Later calls go to the process that made the object, by its unique name.
     return ObjectHandle(bus_, reply.service(), path, iface::findClassInterface(name));

@@ -20,7 +20,9 @@ public:
 
     QDBusConnection& bus() { return bus_; }
     // Creates an object of a public class ("qv_Misc" or "qv_Runtime.qv_Misc").
-    // The server is started by the bus when none runs. Throws ClientError.
+    // The server is started by the bus when none runs. A server that is
+    // just ending (or starting, or gone before it answered) is asked again,
+    // a few times, briefly. Throws ClientError.
     ObjectHandle create(const QString& className);
 
 private:

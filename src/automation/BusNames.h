@@ -30,6 +30,10 @@ namespace qv::buserror {
 // A run-time error of the call: message "<number>: <description>".
 inline constexpr QLatin1String Automation{"qv_Runtime.Error.Automation"};
 inline constexpr QLatin1String ClassNotRegistered{"qv_Runtime.Error.ClassNotRegistered"};
+// CreateObject reached a server that has given up the bus name and is
+// ending: nothing was created, the same call to the bus name reaches (or
+// starts) the server that serves on.
+inline constexpr QLatin1String ServerEnding{"qv_Runtime.Error.ServerEnding"};
 // Inside the server only: a call to a client whose answer nobody waits for
 // any more (the client that asked for it has left).
 inline constexpr QLatin1String CallAbandoned{"qv_Runtime.Error.CallAbandoned"};

@@ -148,8 +148,8 @@ bool ProfileDocument::setValue(const QString& group, const QString& key, const Q
             lines_.insert(g->lastLine + 1, keyName + QLatin1Char('=') + stored);
         }
     } else {
-        if (!lines_.isEmpty() && !trimBlanks(lines_.last()).isEmpty())
-            lines_.append(QString());
+        // Straight after the last line, as the platform's writer does: no
+        // blank line of our own before the header.
         lines_.append(QLatin1Char('[') + groupName + QLatin1Char(']'));
         lines_.append(keyName + QLatin1Char('=') + stored);
     }

@@ -36,7 +36,7 @@ public:
 
     // Stores value for key in group: an existing value is replaced in its
     // line, a new key goes after the last line of its group, a new group is
-    // appended at the end. Names are stored trimmed, the value without its
+    // appended right after the last line (no blank line before it). Names are stored trimmed, the value without its
     // leading blanks. Returns true when the text changed, false when the key
     // already held that value (or mode keeps the existing one). The caller
     // must have refused line breaks in names and value.

@@ -220,6 +220,8 @@ ProfileReadResult readString(const QString& path, const QString& group, const QS
 bool writeString(const QString& path, const QString& group, const QString& key, const QString& value,
                  WriteMode mode)
 {
+    if (path.isEmpty())
+        return refused(path, "checking the path", QStringLiteral("no file given"));
     if (!isStorableGroup(group))
         return refused(path, "checking the names", QStringLiteral("the group name is empty or holds a line break"));
     if (!isStorableKey(key))

@@ -35,10 +35,11 @@ struct ProfileReadResult {
 };
 
 // Reads key in group from the file at path. A stored value that starts and
-// ends with the same quote (' or ") loses the two quotes. A missing file,
-// group or key gives defaultValue without its trailing blanks; "key=" gives
-// the empty text (found, count 0). At most bufferSize - 1 characters are
-// returned (254 for the usual 255). Never throws.
+// ends with the same quote (' or ") loses the two quotes. A missing file (an
+// empty path too), group or key gives defaultValue without its trailing
+// blanks; "key=" gives the empty text (found, count 0). At most
+// bufferSize - 1 characters are returned (254 for the usual 255). Never
+// throws.
 ProfileReadResult readString(const QString& path, const QString& group, const QString& key,
                              const QString& defaultValue, int bufferSize = 255);
 
@@ -48,8 +49,8 @@ ProfileReadResult readString(const QString& path, const QString& group, const QS
 // and permissions; lines are written with CRLF.
 //
 // Returns true on success (also when nothing needed changing), false - never
-// throws - when: a name is empty or a name or the value contains a line
-// break, the key contains '=' or starts with ';' or '['; the folder is
+// throws - when: the path or a name is empty or a name or the value contains
+// a line break, the key contains '=' or starts with ';' or '['; the folder is
 // missing or not writable; the file exists but cannot be read (it is never
 // replaced then, which would lose its other entries); the file is read-only
 // (no write permission bit, even for root); a character has no form in the

@@ -132,9 +132,12 @@ std::int16_t Settings::Vestwin_Schreiben(const QString& sAppGruppenname, const Q
 {
     const QString text = settingsTextOf(vToSet);  // not trapped: reaches the caller
     const QString name = fileName();
-    if (isBareSettingsName(name))
+    const QString path = resolveSettingsPath(name);
+    if (path.isEmpty())
+        return 0;  // a name that leads out of the Windows directory (logged)
+    if (isRelativeSettingsName(name))
         ensureWindowsDirectory();
-    return profile::writeString(resolveSettingsPath(name), sAppGruppenname, sAppKey, text) ? -1 : 0;
+    return profile::writeString(path, sAppGruppenname, sAppKey, text) ? -1 : 0;
 }
 
 QString settingsTextOf(const Variant& v)

@@ -29,7 +29,9 @@ public:
 
     // gsIniDatei when it is not empty, otherwise "ZELscript.INI".
     QString fileName() const;
-    // fileName() resolved: a bare name lies in the Windows directory.
+    // fileName() resolved: a relative name lies in the Windows directory.
+    // Empty when the name leads out of it (see resolveSettingsPath): reads
+    // then give their default and writes fail.
     QString filePath() const;
 
     // The read with default. A missing or empty entry gives vSetDefault with
@@ -43,9 +45,11 @@ public:
 
     // The write: a text is written as it is, any other value as its invariant
     // number text ("True"/"False" for a Boolean, "0" for Empty). Returns -1 on
-    // success, 0 when the engine refused or failed. Errors are not trapped: a
-    // value with no text form (Null, an object, an array, an error value)
-    // throws AutomationError (94 or 13) to the caller.
+    // success, 0 when the engine refused or failed or the file name was
+    // refused. Errors are not trapped: a value with no text form (Null, an
+    // object, an array, an error value) throws AutomationError (94 or 13) to
+    // the caller, a number that no automation value can hold (NaN, an
+    // infinity) Overflow (6).
     std::int16_t Vestwin_Schreiben(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vToSet);
 
 private:

@@ -1,5 +1,7 @@
 #include "config/SettingsPlaces.h"
 
+#include "config/ConfigLog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,19 @@ namespace {
 QString environmentPath(const char* name)
 {
     return QFile::decodeName(qgetenv(name));
+}
+
+QString withSlashes(QString name)
+{
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name;
+}
+
+// Both paths cleaned; the folder itself is not a file in it.
+bool liesIn(const QString& path, const QString& folder)
+{
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(prefix) && path.size() > prefix.size();
 }
 
 }  // namespace
@@ -49,18 +64,24 @@ QString programDirectory()
     return QFileInfo(exe).absolutePath();
 }
 
-bool isBareSettingsName(const QString& name)
+bool isRelativeSettingsName(const QString& name)
 {
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    return QDir::isRelativePath(withSlashes(name));
 }
 
 QString resolveSettingsPath(const QString& name)
 {
-    if (isBareSettingsName(name))
-        return QDir::cleanPath(windowsDirectory() + QLatin1Char('/') + name);
-    QString path = name;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    const QString path = withSlashes(name);
+    if (!QDir::isRelativePath(path))
+        return QDir::cleanPath(path);
+    const QString folder = windowsDirectory();
+    const QString resolved = QDir::cleanPath(folder + QLatin1Char('/') + path);
+    if (!liesIn(resolved, folder)) {
+        qCWarning(lcConfig).noquote() << "settings file name" << name << "refused: it leads out of the Windows directory"
+                                      << folder;
+        return {};
+    }
+    return resolved;
 }
 
 }  // namespace qv

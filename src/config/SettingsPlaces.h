@@ -24,13 +24,17 @@ QString systemRoot();
 // a QCoreApplication exists, otherwise taken from /proc/self/exe.
 QString programDirectory();
 
-// True when a settings file name has no path separator ('/' or '\'), so it
-// lies in windowsDirectory().
-bool isBareSettingsName(const QString& name);
+// True when a settings file name is not an absolute path ('\' read as '/'):
+// it is taken against windowsDirectory().
+bool isRelativeSettingsName(const QString& name);
 
-// The path of a settings file: a bare name lies in windowsDirectory(); a name
-// with a separator is a path ('\' read as '/'), a relative one taken against
-// the current directory. The result is absolute and cleaned.
+// The path of a settings file, absolute and cleaned. '\' is a path separator
+// as on the original platform. An absolute name is taken as it is; a relative
+// one (a bare name or one with folders) lies in windowsDirectory(). A
+// relative name that leads out of windowsDirectory() ("..\x.INI",
+// "sub/../../x.INI", "..") is refused: the result is empty and the reason goes
+// to the qv.config warning log. An empty path reads as a missing file and
+// cannot be written.
 QString resolveSettingsPath(const QString& name);
 
 }  // namespace qv

@@ -19,6 +19,7 @@ constexpr int TypeMismatch = 13;
 constexpr int FileNotFound = 53;
 constexpr int PermissionDenied = 70;
 constexpr int PathFileAccessError = 75;
+constexpr int CannotCreateObject = 429;
 constexpr int ObjectRequired = 424;
 constexpr int NotSupportedAction = 445;
 constexpr int NotSupportedMember = 438;

@@ -27,6 +27,65 @@ bool isSkippedBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+// The value of one digit in base, or -1 when c is no digit of it.
+int digitValue(QChar c, int base)
+{
+    const char16_t u = c.unicode();
+    int d = -1;
+    if (u >= '0' && u <= '9')
+        d = u - '0';
+    else if (u >= 'a' && u <= 'z')
+        d = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'Z')
+        d = u - 'A' + 10;
+    return d < base ? d : -1;
+}
+
+constexpr quint64 kMax32 = 0xFFFFFFFFu;
+
+// The digits after the '&' of an &H/&O literal, read up to the first that
+// does not belong to it.
+struct RadixDigits {
+    int base = 0;        // 16 for H, 8 for O, 0 for any other letter
+    quint64 bits = 0;    // the digits read; no more are added once past 32 bits
+    qsizetype count = 0; // digits read
+    qsizetype end = 0;   // position after the last digit in the text scanned
+
+    bool tooLarge() const { return bits > kMax32; }
+    // 16- or 32-bit two's complement, as the classic conversions read them.
+    double value() const
+    {
+        if (bits <= 0xFFFF && count <= (base == 16 ? 4 : 6))
+            return static_cast<double>(static_cast<qint16>(bits));
+        return static_cast<double>(static_cast<qint32>(static_cast<quint32>(bits)));
+    }
+};
+
+RadixDigits scanRadixDigits(QStringView literal)
+{
+    RadixDigits r;
+    if (literal.isEmpty())
+        return r;
+    const QChar kind = literal.front().toUpper();
+    r.base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
+    if (r.base == 0)
+        return r;
+    r.end = 1;
+    for (; r.end < literal.size(); ++r.end, ++r.count) {
+        const int d = digitValue(literal.at(r.end), r.base);
+        if (d < 0)
+            break;
+        if (!r.tooLarge())
+            r.bits = r.bits * quint64(r.base) + quint64(d);
+    }
+    return r;
+}
+
 }  // namespace
 
 QString numberToText(double value, bool singlePrecision)
@@ -49,24 +108,9 @@ double textToNumber(const QString& text)
         if (!isSkippedBlank(c))
             t.append(c);
 
-    if (t.size() >= 2 && t[0] == QLatin1Char('&')) {
-        const QChar kind = t[1].toUpper();
-        const int base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
-        if (base == 0)
-            return 0;
-        qint64 v = 0;
-        int n = 0;
-        for (int i = 2; i < t.size(); ++i, ++n) {
-            const int d = QStringView(t).mid(i, 1).toInt(nullptr, 36);
-            const bool isDigit = t[i].isLetterOrNumber() && t[i].unicode() < 128 && d < base;
-            if (!isDigit || v > 0xFFFFFFFFLL)
-                break;
-            v = v * base + d;
-        }
-        // &H values are 16- or 32-bit two's complement, as in Val.
-        if (v <= 0xFFFF && n <= (base == 16 ? 4 : 6))
-            return static_cast<double>(static_cast<qint16>(v));
-        return static_cast<double>(static_cast<qint32>(static_cast<quint32>(v)));
+    if (t.startsWith(QLatin1Char('&'))) {
+        const RadixDigits r = scanRadixDigits(QStringView(t).mid(1));
+        return r.base == 0 ? 0 : r.value();
     }
 
     int i = 0;
@@ -74,13 +118,13 @@ double textToNumber(const QString& text)
     if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
         num.append(t[i++]);
     bool digits = false;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+    while (i < t.size() && isAsciiDigit(t[i])) {
         num.append(t[i++]);
         digits = true;
     }
     if (i < t.size() && t[i] == QLatin1Char('.')) {
         num.append(t[i++]);
-        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+        while (i < t.size() && isAsciiDigit(t[i])) {
             num.append(t[i++]);
             digits = true;
         }
@@ -93,7 +137,7 @@ double textToNumber(const QString& text)
         if (j < t.size() && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-')))
             exp.append(t[j++]);
         bool expDigits = false;
-        while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128) {
+        while (j < t.size() && isAsciiDigit(t[j])) {
             exp.append(t[j++]);
             expDigits = true;
         }
@@ -103,22 +147,33 @@ double textToNumber(const QString& text)
     return num.toDouble();
 }
 
-bool parseNumberStrict(const QString& text, double& out)
+StrictNumber readStrictNumber(const QString& text, double& out)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
+    if (t.startsWith(QLatin1Char('&'))) {
+        const QStringView literal = QStringView(t).mid(1);
+        const RadixDigits r = scanRadixDigits(literal);
+        if (r.base == 0 || r.count == 0 || r.end != literal.size())
+            return StrictNumber::NotNumber;
+        if (r.tooLarge())
+            return StrictNumber::TooLarge;
+        out = r.value();
+        return StrictNumber::Number;
+    }
     bool ok = false;
     const double v = t.toDouble(&ok);  // QString::toDouble is locale-independent (C locale)
-    if (!ok || std::isnan(v) || std::isinf(v)) {
-        if (t.startsWith(QLatin1Char('&'))) {
-            out = textToNumber(t);
-            return true;
-        }
-        return false;
+    if (ok && std::isfinite(v)) {
+        out = v;
+        return StrictNumber::Number;
     }
-    out = v;
-    return true;
+    // Qt reads "inf" and "nan" as numbers; they are not. A real number out of
+    // range comes back as an infinity without ok.
+    return !ok && std::isinf(v) ? StrictNumber::TooLarge : StrictNumber::NotNumber;
+}
+
+bool parseNumberStrict(const QString& text, double& out)
+{
+    return readStrictNumber(text, out) == StrictNumber::Number;
 }
 
 }  // namespace qv

@@ -22,8 +22,21 @@ QString numberToTextSigned(double value, bool singlePrecision = false);
 // text does not start with a number. "12,5abc" gives 12.
 double textToNumber(const QString& text);
 
-// Strict form for type conversions: the whole text (trimmed) must be a number.
-// Returns false when it is not.
+// What the strict reading found in a text.
+enum class StrictNumber {
+    Number,     // the value is in out
+    NotNumber,  // the text is no number ("", "abc", "&H", "&H1G", "inf")
+    TooLarge,   // a number, but larger than a Double holds ("1E400") or, as
+                // &H/&O, than 32 bits
+};
+
+// Strict form for type conversions: the whole text (trimmed) must be a
+// decimal number with point, or &H/&O and digits of that base (up to four hex
+// or six octal digits of a 16-bit value are an Integer, so &HFFFF is -1;
+// otherwise a 32-bit Long, so &HFFFFFFFF is -1 too).
+StrictNumber readStrictNumber(const QString& text, double& out);
+
+// readStrictNumber() for callers that need no reason: true for a Number.
 bool parseNumberStrict(const QString& text, double& out);
 
 }  // namespace qv

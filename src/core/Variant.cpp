@@ -51,13 +51,26 @@ double Variant::toDouble() const
         if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             return 0;
         double d = 0;
-        if (!parseNumberStrict(s, d))
-            throw AutomationError::typeMismatch(QStringLiteral("\"%1\" is not a number").arg(s.left(40)));
-        return d;
+        switch (readStrictNumber(s, d)) {
+        case StrictNumber::Number: return d;
+        case StrictNumber::TooLarge: throw AutomationError::overflow(QStringLiteral("\"%1\" is too large").arg(s.left(40)));
+        case StrictNumber::NotNumber: break;
+        }
+        throw AutomationError::typeMismatch(QStringLiteral("\"%1\" is not a number").arg(s.left(40)));
     }
     default:
         throw AutomationError::typeMismatch(varTypeName(type_) + QStringLiteral(" is not a number"));
     }
+}
+
+double Variant::finiteNumber() const
+{
+    const double d = toDouble();
+    // NaN and the infinities are no value a client's variable can hold; a
+    // conversion refuses them rather than store "0" or "INF".
+    if (!std::isfinite(d))
+        throw AutomationError::overflow(QStringLiteral("%1 holds no finite number").arg(varTypeName(type_)));
+    return d;
 }
 
 namespace {
@@ -68,7 +81,7 @@ template <typename T>
 T toIntegral(double d, const char* name)
 {
     const double r = roundHalfEven(d);
-    if (std::isnan(r) || r < static_cast<double>(std::numeric_limits<T>::min())
+    if (r < static_cast<double>(std::numeric_limits<T>::min())
         || r > static_cast<double>(std::numeric_limits<T>::max()))
         throw AutomationError::overflow(QStringLiteral("%1 does not fit into %2").arg(numberToText(d), QLatin1String(name)));
     return static_cast<T>(r);
@@ -79,23 +92,23 @@ std::int32_t Variant::toLong() const
 {
     if (type_ == VarType::Long)
         return std::get<std::int32_t>(value_);
-    return toIntegral<std::int32_t>(toDouble(), "Long");
+    return toIntegral<std::int32_t>(finiteNumber(), "Long");
 }
 
 std::int16_t Variant::toInteger() const
 {
     if (type_ == VarType::Integer)
         return std::get<std::int16_t>(value_);
-    return toIntegral<std::int16_t>(toDouble(), "Integer");
+    return toIntegral<std::int16_t>(finiteNumber(), "Integer");
 }
 
-std::uint8_t Variant::toByte() const { return toIntegral<std::uint8_t>(toDouble(), "Byte"); }
+std::uint8_t Variant::toByte() const { return toIntegral<std::uint8_t>(finiteNumber(), "Byte"); }
 
 bool Variant::toBool() const
 {
     if (type_ == VarType::Boolean)
         return std::get<bool>(value_);
-    return toDouble() != 0;
+    return finiteNumber() != 0;
 }
 
 QString Variant::toText() const
@@ -104,9 +117,9 @@ QString Variant::toText() const
     case VarType::Empty: return {};
     case VarType::String: return std::get<QString>(value_);
     case VarType::Boolean: return std::get<bool>(value_) ? QStringLiteral("True") : QStringLiteral("False");
-    case VarType::Single: return numberToText(std::get<float>(value_), true);
+    case VarType::Single: return numberToText(finiteNumber(), true);
     case VarType::Integer: case VarType::Long: case VarType::Double: case VarType::Date: case VarType::Byte:
-        return numberToText(toDouble());
+        return numberToText(finiteNumber());
     case VarType::Null:
         throw AutomationError(94, QStringLiteral("Invalid use of Null"));
     default:
@@ -141,13 +154,13 @@ Variant Variant::convertedTo(VarType target) const
     case VarType::Integer: return integer(toInteger());
     case VarType::Long: return longValue(toLong());
     case VarType::Single: {
-        const double d = toDouble();
-        if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
-            throw AutomationError::overflow();
+        const double d = finiteNumber();
+        if (std::fabs(d) > std::numeric_limits<float>::max())
+            throw AutomationError::overflow(QStringLiteral("%1 does not fit into Single").arg(numberToText(d)));
         return single(static_cast<float>(d));
     }
-    case VarType::Double: return dbl(toDouble());
-    case VarType::Date: return date(toDouble());
+    case VarType::Double: return dbl(finiteNumber());
+    case VarType::Date: return date(finiteNumber());
     case VarType::String: return string(toText());
     case VarType::Boolean: return boolean(toBool());
     case VarType::Byte: return byte(toByte());
@@ -167,7 +180,10 @@ QString Variant::debugText() const
     case VarType::Object: v = objectValue().service + QLatin1Char(' ') + objectValue().path; break;
     case VarType::Error: v = QStringLiteral("0x%1").arg(static_cast<quint32>(errorValue()), 8, 16, QLatin1Char('0')); break;
     case VarType::StringArray: v = stringArrayValue().join(QLatin1Char(',')); break;
-    default: v = toText(); break;
+    default:
+        // A trace must not fail on a NaN or an infinity the conversions refuse.
+        v = std::isfinite(toDouble()) ? toText() : QString::number(toDouble());
+        break;
     }
     return varTypeName(type_) + QLatin1Char('(') + v + QLatin1Char(')');
 }

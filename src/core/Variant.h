@@ -72,9 +72,16 @@ public:
     std::int32_t errorValue() const { return std::get<std::int32_t>(value_); }
 
     // Coercions with the automation rules (VariantChangeType): strings are read
-    // with the invariant conversion, numbers are rounded half to even, out of
-    // range raises Overflow (6), impossible conversions raise Type mismatch (13).
-    // Each throws AutomationError.
+    // with the strict invariant conversion, numbers are rounded half to even,
+    // out of range raises Overflow (6), impossible conversions raise Type
+    // mismatch (13). A text whose number does not fit ("1E400",
+    // "&H123456789") is Overflow; one that is no number ("&H", "abc") Type
+    // mismatch. Each throws AutomationError.
+    //
+    // A Single, Double or Date may carry NaN or an infinity (the bus can send
+    // them; a client's own variables never hold them). toDouble() gives such a
+    // number as it is, so it can travel back unchanged; every other
+    // conversion, to text included, refuses it with Overflow.
     double toDouble() const;
     std::int32_t toLong() const;
     std::int16_t toInteger() const;
@@ -93,6 +100,9 @@ public:
     QString debugText() const;
 
 private:
+    // toDouble(), refusing NaN and the infinities with Overflow.
+    double finiteNumber() const;
+
     using Value = std::variant<std::monostate, std::int16_t, std::int32_t, float, double, QString, bool,
                                std::uint8_t, ObjectRef, QStringList>;
     Variant(VarType t, Value v) : type_(t), value_(std::move(v)) {}

@@ -168,7 +168,8 @@ int Server::start()
                      qPrintable(QString(busname::Service)));
         return 1;
     }
-    p.lifetime = std::make_unique<ServerLifetime>(p.transport, busname::Service, p.objects, p.windows, kStartupGraceMs);
+    p.lifetime = std::make_unique<ServerLifetime>(p.transport, busname::Service, p.endpoint, p.objects, p.windows,
+                                                   kStartupGraceMs);
     QObject::connect(p.lifetime.get(), &ServerLifetime::finished, qApp, &QCoreApplication::quit);
     return 0;
 }

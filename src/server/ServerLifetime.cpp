@@ -1,6 +1,7 @@
 #include "server/ServerLifetime.h"
 
 #include "automation/Transport.h"
+#include "automation/server/BusEndpoint.h"
 #include "automation/server/ObjectTable.h"
 #include "server/LoadedWindows.h"
 
@@ -9,9 +10,10 @@
 
 namespace qv {
 
-ServerLifetime::ServerLifetime(wire::Transport& transport, QString serviceName, ObjectTable& objects, LoadedWindows& windows,
-                               int startupGraceMs, QObject* parent)
-    : QObject(parent), transport_(transport), serviceName_(std::move(serviceName)), objects_(objects), windows_(windows)
+ServerLifetime::ServerLifetime(wire::Transport& transport, QString serviceName, BusEndpoint& endpoint, ObjectTable& objects,
+                               LoadedWindows& windows, int startupGraceMs, QObject* parent)
+    : QObject(parent), transport_(transport), serviceName_(std::move(serviceName)), endpoint_(endpoint), objects_(objects),
+      windows_(windows)
 {
     connect(&objects_, &ObjectTable::countChanged, this, [this](int) { scheduleCheck(); });
     connect(&windows_, &LoadedWindows::changed, this, [this](int) { scheduleCheck(); });
@@ -38,16 +40,13 @@ void ServerLifetime::endIfIdle()
     if (!isIdle() || ending_)
         return;
     ending_ = true;
+    endpoint_.stopCreating();
     transport_.releaseName(serviceName_);
     // A round trip to the bus: everything routed to us before the name went
-    // is then in our queue, and is served below before we decide.
+    // is then in our queue, and is answered (refused) below before we end.
     transport_.roundTrip();
     QCoreApplication::processEvents();
-    ending_ = false;
-    if (isIdle())
-        emit finished();
-    // Otherwise a late client got an object: serve it under our unique name
-    // and end when it lets go.
+    emit finished();
 }
 
 }  // namespace qv

@@ -1,9 +1,13 @@
 #pragma once
 // Ends the process when no client holds an object and no window of the
-// server is loaded. Before it ends it gives up the bus name, so a client that
-// asks just then starts a new server instead of talking to a dying one. It
-// also ends it when the connection to the bus is lost (the session ended,
-// the bus daemon died), whatever is loaded.
+// server is loaded. Once it has decided to end it creates no more objects
+// and gives up the bus name: a CreateObject routed to it just before is
+// refused (the client asks again and reaches, or starts, the next server),
+// one routed after reaches the next server. So there is never a second
+// server serving objects beside the one that owns the name, and never an
+// exit while a client holds an object. It also ends the process when the
+// connection to the bus is lost (the session ended, the bus daemon died),
+// whatever is loaded.
 
 #include <QObject>
 
@@ -11,6 +15,7 @@ class QTimer;
 
 namespace qv {
 
+class BusEndpoint;
 class ObjectTable;
 class LoadedWindows;
 namespace wire {
@@ -22,8 +27,8 @@ class ServerLifetime : public QObject {
 public:
     // `startupGraceMs`: how long a server that was started but never asked
     // for an object waits before it ends.
-    ServerLifetime(wire::Transport& transport, QString serviceName, ObjectTable& objects, LoadedWindows& windows,
-                   int startupGraceMs, QObject* parent = nullptr);
+    ServerLifetime(wire::Transport& transport, QString serviceName, BusEndpoint& endpoint, ObjectTable& objects,
+                   LoadedWindows& windows, int startupGraceMs, QObject* parent = nullptr);
 
     bool isIdle() const;
 
@@ -39,6 +44,7 @@ private:
 
     wire::Transport& transport_;
     QString serviceName_;
+    BusEndpoint& endpoint_;
     ObjectTable& objects_;
     LoadedWindows& windows_;
     bool ending_ = false;

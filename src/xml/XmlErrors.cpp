@@ -33,4 +33,9 @@ AutomationError invalidArgument(const QString& what)
     return AutomationError(vberr::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument: ") + what);
 }
 
+AutomationError invalidXPath(const QString& query, const QString& why)
+{
+    return invalidArgument(QStringLiteral("XPath '%1': %2").arg(query, why));
+}
+
 }  // namespace qv::xml

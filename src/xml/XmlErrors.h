@@ -29,4 +29,7 @@ AutomationError noAttributes(const QString& query);
 // a value XML cannot hold, a node of the wrong kind.
 AutomationError invalidArgument(const QString& what);
 
+// 5 for query, which is no XPath expression or selects no node-set, and why.
+AutomationError invalidXPath(const QString& query, const QString& why);
+
 }  // namespace qv::xml

@@ -5,6 +5,7 @@
 #include <libxml/xmlsave.h>
 
 #include <memory>
+#include <utility>
 
 namespace qv::xml {
 
@@ -27,6 +28,30 @@ QString serialised(Write write)
     return QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
 }
 
+// Lets the document name UTF-8 as its encoding while one of its nodes is
+// written. libxml2 writes a character outside ASCII in an attribute value as
+// a character reference when the document names no encoding, although the
+// output is UTF-8; writing the whole document it sets the output's encoding
+// on the document for that time, and a node's markup must agree with it.
+class Utf8DocumentEncoding {
+public:
+    explicit Utf8DocumentEncoding(xmlDocPtr doc)
+        : doc_(doc), saved_(doc ? std::exchange(doc->encoding, reinterpret_cast<const xmlChar*>("UTF-8")) : nullptr)
+    {
+    }
+    ~Utf8DocumentEncoding()
+    {
+        if (doc_)
+            doc_->encoding = saved_;
+    }
+    Utf8DocumentEncoding(const Utf8DocumentEncoding&) = delete;
+    Utf8DocumentEncoding& operator=(const Utf8DocumentEncoding&) = delete;
+
+private:
+    xmlDocPtr doc_;
+    const xmlChar* saved_;
+};
+
 }  // namespace
 
 QString documentMarkup(xmlDocPtr doc)
@@ -40,7 +65,10 @@ QString nodeMarkup(xmlNodePtr node)
 {
     if (node->type == XML_DOCUMENT_NODE)
         return documentMarkup(reinterpret_cast<xmlDocPtr>(node));
-    const QString markup = serialised([node](xmlSaveCtxtPtr save) { xmlSaveTree(save, node); });
+    const QString markup = serialised([node](xmlSaveCtxtPtr save) {
+        const Utf8DocumentEncoding utf8(node->doc);
+        xmlSaveTree(save, node);
+    });
     // libxml2 writes an attribute with the blank that separates it in a tag.
     return node->type == XML_ATTRIBUTE_NODE && markup.startsWith(QLatin1Char(' ')) ? markup.mid(1) : markup;
 }

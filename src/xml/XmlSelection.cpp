@@ -2,7 +2,7 @@
 
 #include "xml/XmlErrorCapture.h"
 #include "xml/XmlErrors.h"
-#include "xml/XmlText.h"
+#include "xml/XmlXPath.h"
 
 namespace qv::xml {
 
@@ -15,14 +15,14 @@ XmlSelection::XmlSelection(xmlDocPtr doc, const QString& query)
     if (!context_)
         throw AutomationError(7, QStringLiteral("Out of memory"));
     context_->node = root;
+    const CompiledXPath expression = compileXPath(context_.get(), query);
     const XmlErrorCapture errors;
-    const QByteArray utf8 = query.toUtf8();
-    result_.reset(xmlXPathEvalExpression(asXml(utf8), context_.get()));
+    result_.reset(xmlXPathCompiledEval(expression.get(), context_.get()));
     if (!result_ || result_->type != XPATH_NODESET) {
         const QString why = result_             ? QStringLiteral("the result is no node-set")
                             : errors.hasError() ? errors.firstMessage()
                                                 : QStringLiteral("invalid expression");
-        throw invalidArgument(QStringLiteral("XPath '%1': %2").arg(query, why));
+        throw invalidXPath(query, why);
     }
 }
 

@@ -17,8 +17,9 @@ namespace qv::xml {
 class XmlSelection {
 public:
     // Evaluates query on doc. Throws AutomationError: 91 when doc has no
-    // document element, 5 when the query does not parse or does not yield
-    // a node-set (a number, a text, a Boolean).
+    // document element, 5 when the query is no whole XPath expression (see
+    // compileXPath) or does not yield a node-set (a number, a text, a
+    // Boolean).
     XmlSelection(xmlDocPtr doc, const QString& query);
 
     // Number of selected nodes (the length of selectNodes).

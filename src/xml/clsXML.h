@@ -82,8 +82,10 @@ public:
     // error.
     XmlNode GetNode(const QString& strQueryString) const;
 
-    // The markup of the selected node; "" when nothing is selected. Throws
-    // for no document or an invalid query.
+    // The markup of the selected node, written as XML writes the document
+    // (characters stay characters, also in attribute values; only markup
+    // characters are escaped); "" when nothing is selected. Throws for no
+    // document or an invalid query.
     QString ReadNodeXML(const QString& strQuery) const;
 
     // The whole document's markup, with <?xml version="1.0"?> rewritten to
@@ -137,10 +139,9 @@ public:
 
     // Appends a new element strName as the last child of the selected node,
     // with value as its text when given. Each attribute pair given is then
-    // written by WriteAttribute with the query strQuery + "/" + strName,
-    // which selects the first child of that name: the new element only when
-    // the parent had no earlier child of the same name. Those attribute
-    // writes fail silently. Throws for no document, no node, an invalid
+    // set on the new element (never on an earlier sibling of the same name);
+    // an attribute that cannot be written is skipped silently, as
+    // WriteAttribute would. Throws for no document, no node, an invalid
     // query, name or value.
     void MakeNode(const QString& strQuery, const QString& strName, const Variant& value = Variant::missing(),
                   const Variant& strAttributeName1 = Variant::missing(),

@@ -45,6 +45,18 @@ private:
     xmlNodePtr element_;
 };
 
+// Sets an attribute of an element in the tree; as with WriteAttribute, a
+// name or value that cannot be written leaves the element as it was.
+void writeAttributeQuietly(xmlNodePtr element, const QString& name, const Variant& value)
+{
+    trapped(
+        [&] {
+            xml::setAttributeValue(element, name, value.toText());
+            return 0;
+        },
+        0);
+}
+
 QString withCrLf(QString text)
 {
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -170,11 +182,10 @@ void clsXML::MakeNode(const QString& strQuery, const QString& strName, const Var
         xml::setNodeText(document(), element.get(), value.toText());
     xml::appendChildElement(parent, element.get());
     const xmlNodePtr appended = element.release();
-    const QString childQuery = strQuery + QLatin1Char('/') + xml::nodeName(appended);
     if (!strAttributeName1.isMissing())
-        WriteAttribute(childQuery, strAttributeName1.toText(), AttributeValue1);
+        writeAttributeQuietly(appended, strAttributeName1.toText(), AttributeValue1);
     if (!strAttributeName2.isMissing())
-        WriteAttribute(childQuery, strAttributeName2.toText(), AttributeValue2);
+        writeAttributeQuietly(appended, strAttributeName2.toText(), AttributeValue2);
 }
 
 void clsXML::DeleteNode(const QString& strQuery)

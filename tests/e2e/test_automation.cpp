@@ -15,6 +15,7 @@
 #include <QJsonObject>
 
 #include <functional>
+#include <limits>
 
 using namespace qv;
 using qv::client::ClientError;
@@ -31,6 +32,53 @@ TEST_F(BusFixture, LEndThroughItsDispatchIdWithPutAndGetFlags)
     h.invoke(0x68030009, kPut, {Variant::longValue(500)});
     EXPECT_EQ(h.invoke(0x68030009, kGet, {}).result, Variant::longValue(500));
     EXPECT_EQ(meter.lEnd(), 500) << "the put through Invoke reached the same member as the property";
+}
+
+// Catches numbers that no client variable can hold being stored anyway: a
+// NaN written as "0", an infinity as "INF", "&H" taken as 0 and a hex
+// literal beyond 32 bits cut silently.
+TEST_F(BusFixture, NumbersThatDoNotFitAreRefusedWithOverflowOrTypeMismatch)
+{
+    auto c = client();
+    client::Misc misc(c);
+    client::Meter meter(c);
+    meter.setLEnd(500);
+    const QByteArray settingsBefore = readSettings();
+
+    const auto write = [&misc](const Variant& value) {
+        return [&misc, value] {
+            QString group = QStringLiteral("Zahlen"), key = QStringLiteral("Wert");
+            Variant v = value;
+            misc.Vestwin_Schreiben(group, key, v);
+        };
+    };
+    const auto putLEnd = [&meter](const char* text) {
+        return [&meter, text] { meter.handle().invoke(0x68030009, kPut, {Variant::string(QString::fromLatin1(text))}); };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        int number;
+    };
+    const Case cases[] = {
+        {"Vestwin_Schreiben of NaN", write(Variant::dbl(std::numeric_limits<double>::quiet_NaN())), 6},
+        {"Vestwin_Schreiben of -Infinity", write(Variant::dbl(-std::numeric_limits<double>::infinity())), 6},
+        // A Single travels as a double; 1E300 is no Single.
+        {"Vestwin_Schreiben of a Single beyond its range", write(Variant::single(std::numeric_limits<float>::infinity())), 6},
+        {"lEnd put of &H", putLEnd("&H"), 13},
+        {"lEnd put of a 72-bit hex literal", putLEnd("&HFFFFFFFFFFFFFFFFFF"), 6},
+    };
+    for (const Case& tc : cases) {
+        try {
+            tc.call();
+            ADD_FAILURE() << tc.what << ": no error";
+        } catch (const ClientError& e) {
+            EXPECT_EQ(e.name(), QStringLiteral("qv_Runtime.Error.Automation")) << tc.what;
+            EXPECT_EQ(e.number(), tc.number) << tc.what << ": " << qPrintable(e.message());
+        }
+    }
+    EXPECT_EQ(meter.lEnd(), 500);
+    EXPECT_EQ(readSettings(), settingsBefore);
 }
 
 TEST_F(BusFixture, LateBoundVestwinEintragReachesTheSeventeenthMemberOfQvMisc)

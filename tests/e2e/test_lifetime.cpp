@@ -3,10 +3,17 @@
 
 #include "BusFixture.h"
 
+#include "automation/BusNames.h"
 #include "qv/ClientError.h"
 #include "qv/Proxies.h"
 
+#include <QDBusConnectionInterface>
+#include <QThread>
+
 #include <csignal>
+#include <optional>
+#include <random>
+#include <set>
 
 using namespace qv;
 using qv::client::Post;
@@ -68,4 +75,78 @@ TEST_F(BusFixture, KilledClientLosesItsObjectsAndPostSendGoesOnWithoutIt)
     // Only our post object was left: with it gone the server ends, which it
     // cannot while the killed clients' objects were still counted.
     EXPECT_TRUE(waitForExit(server));
+}
+
+namespace {
+
+QString ownerOfTheServerName(QDBusConnection& bus)
+{
+    return bus.interface()->serviceOwner(QString(busname::Service)).value();
+}
+
+}  // namespace
+
+// Catches the server reading a freed object: a client that leaves right
+// after its CreateObject had its new object destroyed by the watch while
+// the factory call still used it. Catches, too, objects of such clients
+// kept for ever (the server would never end).
+TEST_F(BusFixture, ClientsThatLeaveRightAfterCreateObjectLeaveNothingBehind)
+{
+    auto c = client();
+    std::optional<User> user(std::in_place, c);
+    const qint64 server = serverPid();
+    // The server reads the calls only after their senders have gone.
+    ::kill(static_cast<pid_t>(server), SIGSTOP);
+    std::vector<std::unique_ptr<QProcess>> senders;
+    for (int i = 0; i < 24; ++i) {
+        // dbus-send sends and exits without waiting for the reply.
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+        p->setProcessEnvironment(e);
+        p->start(QStringLiteral("dbus-send"),
+                 {QStringLiteral("--session"), QStringLiteral("--dest=") + busname::Service, busname::RootPath,
+                  QStringLiteral("qv_Runtime.Factory.CreateObject"),
+                  QStringLiteral("string:qv_Runtime.") + (i % 2 ? QStringLiteral("qv_Misc") : QStringLiteral("qv_Post"))});
+        senders.push_back(std::move(p));
+    }
+    for (auto& p : senders)
+        p->waitForFinished(10000);
+    ::kill(static_cast<pid_t>(server), SIGCONT);
+    for (auto& p : senders)
+        ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
+    // Their objects go once the server has seen them leave.
+    EXPECT_NO_THROW(user->sUserName()) << "the server died";
+    EXPECT_EQ(serverPid(), server) << "the server died";
+    user.reset();
+    EXPECT_TRUE(waitForExit(server)) << "objects of clients that left are still held";
+}
+
+// Catches a split server: a CreateObject that reached the server while it
+// was giving up the bus name after the last Release got its object there,
+// the server went on without the name, and the next client started a second
+// server; or the server ended under the object. Here the last object is
+// handed from one client to the other many times, with the new create sent
+// at varying moments after the Release.
+TEST_F(BusFixture, HandOversBetweenTheLastReleaseAndANewCreateKeepOneServer)
+{
+    client::Connection clients[2] = {client(), client()};
+    auto held = std::make_unique<User>(clients[0]);
+    std::set<qint64> servers;
+    std::mt19937 random(11);
+    for (int i = 1; i <= 40; ++i) {
+        held.reset();  // sends the Release without waiting
+        QThread::usleep(std::uniform_int_distribution<unsigned>(0, 1500)(random));
+        held = std::make_unique<User>(clients[i % 2]);
+        const QString answering = held->handle().service();
+        EXPECT_EQ(answering, ownerOfTheServerName(bus())) << "hand-over " << i << ": the object lives outside the named server";
+        servers.insert(bus().interface()->servicePid(answering).value());
+        EXPECT_EQ(held->lUserId(), 0) << "hand-over " << i;
+    }
+    waitUntil([] { return false; }, 700);
+    EXPECT_EQ(held->lUserId(), 0) << "the server ended under a held object";
+    const qint64 last = serverPid();
+    held.reset();
+    for (qint64 pid : servers)
+        EXPECT_TRUE(waitForExit(pid)) << "server " << pid << " lives on" << (pid == last ? " (the last one)" : "");
 }

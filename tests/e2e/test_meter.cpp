@@ -29,6 +29,15 @@ protected:
     }
     bool isShown(const QString& title) const { return !windows(title).isEmpty(); }
 
+    // A qvctl meter fed its first line, once its window is shown (nullptr
+    // when it never is).
+    QProcess* startScriptMeter(const QString& caption)
+    {
+        QProcess* qvctl = startQvctl({QStringLiteral("meter"), QStringLiteral("--caption"), caption});
+        qvctl->write("5\n");
+        return display_.waitForWindow(caption).isEmpty() ? nullptr : qvctl;
+    }
+
     // Presses the left mouse button on the meter's cancel button (its place
     // in the window is fixed: 4560..5565 x 1500..1815 of 5700 x 1905 twips).
     void pressCancel(const QString& windowId)
@@ -124,14 +133,32 @@ TEST_F(MeterTest, PlacementIsRestoredByANewServerProcess)
 // unloaded and nothing keeps the server alive.
 TEST_F(MeterTest, KilledClientsMeterIsUnloadedAndTheServerEnds)
 {
-    QProcess* qvctl = startQvctl({QStringLiteral("meter"), QStringLiteral("--caption"), QStringLiteral("Abbruch hart")});
-    qvctl->write("5\n");
-    ASSERT_FALSE(display_.waitForWindow(QStringLiteral("Abbruch hart")).isEmpty());
+    QProcess* qvctl = startScriptMeter(QStringLiteral("Abbruch hart"));
+    ASSERT_NE(qvctl, nullptr);
     const qint64 server = serverPid();
     ASSERT_NE(server, 0);
     ::kill(static_cast<pid_t>(qvctl->processId()), SIGKILL);
     EXPECT_TRUE(waitUntil([&] { return windows(QStringLiteral("Abbruch hart"), false).isEmpty(); }));
     EXPECT_TRUE(waitForExit(server));
+}
+
+// A call that fails while qvctl feeds its meter (the server is gone) ends
+// qvctl with the failure's message and status 1, not with an abort.
+TEST_F(MeterTest, ScriptWhoseServerIsGoneEndsWithTheFailure)
+{
+    QProcess* qvctl = startScriptMeter(QStringLiteral("Server weg"));
+    ASSERT_NE(qvctl, nullptr);
+    const qint64 server = serverPid();
+    ASSERT_NE(server, 0);
+    ::kill(static_cast<pid_t>(server), SIGKILL);
+    ASSERT_TRUE(waitForExit(server));
+    qvctl->write("6\n");
+    ASSERT_TRUE(waitUntil([&] { return qvctl->state() == QProcess::NotRunning; }));
+    const QString err = QString::fromUtf8(qvctl->readAllStandardError());
+    EXPECT_EQ(qvctl->exitStatus(), QProcess::NormalExit) << qPrintable(err);
+    EXPECT_EQ(qvctl->exitCode(), 1) << qPrintable(err);
+    EXPECT_TRUE(err.startsWith(QStringLiteral("qvctl: "))) << qPrintable(err);
+    EXPECT_FALSE(err.contains(QStringLiteral("exception"))) << "nothing is thrown through Qt: " << qPrintable(err);
 }
 
 // qvctl meter for scripts: lines move the bar, the end of input ends the

@@ -4,7 +4,10 @@
 
 #include "BusFixture.h"
 
+#include "core/AutomationError.h"
 #include "qv/Proxies.h"
+
+#include <QFile>
 
 using namespace qv;
 
@@ -112,4 +115,25 @@ TEST_F(PostBusTest, AReceiverMayCallTheServerWhileTheSendWaitsForIt)
     EXPECT_EQ(ownReceipts, 1) << "both sinks of the object were called";
     const QString lineP2 = waitForLine(p2, QStringLiteral("PostReceive"));
     EXPECT_TRUE(lineP2.contains(QStringLiteral("lSenderID=%1").arg(idInsideHandler))) << qPrintable(lineP2);
+}
+
+// Catches: a failing receiver's error text written to the log in full (a
+// client decides its length), and a failing receiver stopping the delivery.
+TEST_F(PostBusTest, AFailingReceiverIsSkippedAndItsLongErrorTextCut)
+{
+    const QString trace = windowsDir() + QStringLiteral("/trace.txt");
+    writeSettings(installedSettings() + "[Debug]\r\nDebugON=1\r\nSaveDebugIN=" + trace.toUtf8() + "\r\n");
+    ASSERT_NO_FATAL_FAILURE(startThree());
+    const QString longText(100000, QLatin1Char('x'));
+    post->onPostReceive([&](PostMessage&) { throw AutomationError(vberr::InvalidProcedureCall, longText); });
+    PostMessage msg;
+    post->PostSend(msg);
+    EXPECT_EQ(msg.sDB_Source, QStringLiteral("P1,A,P2,")) << "the receivers before and after the failing one";
+
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QLatin1String("failed:"))) << "the failure is traced";
+    EXPECT_TRUE(text.contains(QString(400, QLatin1Char('x'))));
+    EXPECT_FALSE(text.contains(QString(501, QLatin1Char('x')))) << "the client's text went to the log uncut";
 }

@@ -6,7 +6,10 @@
 #include "qv/ClientError.h"
 #include "qv/Proxies.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace qv;
 
@@ -69,6 +72,40 @@ TEST_F(BusFixture, UnwritableSettingsFileReportsFailureAndKeepsItsContent)
     Variant value = Variant::longValue(2);
     EXPECT_EQ(misc.Vestwin_Schreiben(group, key, value), 0);
     EXPECT_EQ(readSettings(), before);
+}
+
+// Catches a program key such as ..\x.INI that reaches a file outside the
+// Windows directory: next to it, or beside the server's working directory
+// (inherited from whoever started the bus).
+TEST_F(BusFixture, ProgKeyLeadingOutOfTheWindowsDirectoryReadsTheDefaultAndWritesNothing)
+{
+    const QString unique = QStringLiteral("qv-escape-%1.INI").arg(QCoreApplication::applicationPid());
+    auto c = client();
+    client::Meter meter(c);
+    client::Misc misc(c);
+    const QString serverCwd = QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(serverPid()));
+    ASSERT_FALSE(serverCwd.isEmpty());
+    const QStringList places = {QDir(windowsDir()).absoluteFilePath(QStringLiteral("../") + unique),
+                                QDir(serverCwd).absoluteFilePath(unique), QDir(serverCwd).absoluteFilePath(QStringLiteral("../") + unique)};
+
+    QString group = QStringLiteral("Allg"), key = QStringLiteral("Wert");
+    for (const QString& name : {QStringLiteral("..\\") + unique, QStringLiteral("../") + unique,
+                                QStringLiteral("sub/../../") + unique, QStringLiteral("..")}) {
+        meter.setSProgKey(name);
+        Variant value = Variant::string(QStringLiteral("v"));
+        EXPECT_EQ(misc.Vestwin_Schreiben(group, key, value), 0) << qPrintable(name);
+        Variant def = Variant::string(QStringLiteral("d"));
+        EXPECT_EQ(misc.Vestwin_Eintrag(group, key, def), Variant::string(QStringLiteral("d"))) << qPrintable(name);
+    }
+    for (const QString& place : places)
+        EXPECT_FALSE(QFileInfo::exists(place)) << qPrintable(place);
+
+    // A relative name with the platform's separator stays usable inside.
+    ASSERT_TRUE(QDir(windowsDir()).mkpath(QStringLiteral("Sub")));
+    meter.setSProgKey(QStringLiteral("Sub\\Prog.INI"));
+    Variant value = Variant::string(QStringLiteral("v"));
+    EXPECT_EQ(misc.Vestwin_Schreiben(group, key, value), -1);
+    EXPECT_EQ(readSettings(QStringLiteral("Sub/Prog.INI")), QByteArray("[Allg]\r\nWert=v\r\n"));
 }
 
 TEST_F(BusFixture, CurrentUserIsSharedAndTheLastSetUserWins)

@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace qv::test {
 namespace {
 
@@ -176,12 +178,19 @@ TEST_F(ProfileFileTest, ReadSeesARewriteWithSameSizeAndTimestamp)
 
 // ---- writing ---------------------------------------------------------------
 
-struct WriteCase {
-    const char* what;
-    const char* before;  // nullptr: no file
+struct Write {
     const char* group;
     const char* key;
     const char* value;
+};
+
+// A sequence of writes and the bytes the file must hold afterwards: exactly
+// what the platform's own writer leaves, so files stay interchangeable with
+// the suite's programs there.
+struct WriteCase {
+    const char* what;
+    const char* before;  // nullptr: no file
+    std::vector<Write> writes;
     const char* after;
 };
 
@@ -194,29 +203,37 @@ TEST_P(ProfileWriteTest, EditsTheFileInPlace)
     const WriteCase& c = GetParam();
     if (c.before)
         writeBytes(path(), c.before);
-    ASSERT_TRUE(writeString(path(), QString::fromUtf8(c.group), QString::fromUtf8(c.key), QString::fromUtf8(c.value)));
+    for (const Write& w : c.writes)
+        ASSERT_TRUE(writeString(path(), QString::fromUtf8(w.group), QString::fromUtf8(w.key), QString::fromUtf8(w.value)))
+            << w.group << "/" << w.key;
     EXPECT_EQ(readBytes(path()), QByteArray(c.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ProfileWriteTest,
     ::testing::Values(
-        WriteCase{"first write creates the file", nullptr, "G", "k", "v", "[G]\r\nk=v\r\n"},
-        WriteCase{"new key at the end of its group",
-                  "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n", "A", "n", "new",
-                  "[A]\r\na=1\r\nn=new\r\n\r\n[B]\r\nb=2\r\n"},
-        WriteCase{"new key in a group with only its header", "[A]\r\n[B]\r\n", "a", "n", "x", "[A]\r\nn=x\r\n[B]\r\n"},
-        WriteCase{"new group appended after a blank line", "[A]\r\na=1\r\n", "B", "b", "2",
-                  "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n"},
+        WriteCase{"first write creates the file", nullptr, {{"G", "k", "v"}}, "[G]\r\nk=v\r\n"},
+        WriteCase{"a second group follows without a blank line", nullptr,
+                  {{"App1", "key1", "v1"}, {"App2", "key2", "v2"}}, "[App1]\r\nkey1=v1\r\n[App2]\r\nkey2=v2\r\n"},
+        WriteCase{"back to the first group: the key joins it", nullptr,
+                  {{"A", "a", "1"}, {"B", "b", "2"}, {"a", "c", "3"}, {"B", "b", "4"}},
+                  "[A]\r\na=1\r\nc=3\r\n[B]\r\nb=4\r\n"},
+        WriteCase{"an empty file", "", {{"A", "a", "1"}, {"B", "b", "2"}}, "[A]\r\na=1\r\n[B]\r\nb=2\r\n"},
+        WriteCase{"the file's blank lines and comments stay as they are",
+                  "; head\r\n\r\n[A]\r\na=1\r\n\r\n\r\n[B]\r\n; about b\r\nb=2\r\n\r\n",
+                  {{"A", "n", "new"}, {"C", "c", "3"}, {"D", "d", "4"}},
+                  "; head\r\n\r\n[A]\r\na=1\r\nn=new\r\n\r\n\r\n[B]\r\n; about b\r\nb=2\r\n\r\n[C]\r\nc=3\r\n[D]\r\nd=4\r\n"},
+        WriteCase{"no line end at the end of the file", "[A]\r\na=1", {{"B", "b", "2"}}, "[A]\r\na=1\r\n[B]\r\nb=2\r\n"},
+        WriteCase{"new key in a group with only its header", "[A]\r\n[B]\r\n", {{"a", "n", "x"}}, "[A]\r\nn=x\r\n[B]\r\n"},
         WriteCase{"value replaced where it stands, key spelling and comments kept",
-                  "; top\r\n[a]\r\n  KeY = old \r\n; note\r\nz=1\r\n", "A", "key", "new",
+                  "; top\r\n[a]\r\n  KeY = old \r\n; note\r\nz=1\r\n", {{"A", "key", "new"}},
                   "; top\r\n[a]\r\nKeY=new\r\n; note\r\nz=1\r\n"},
-        WriteCase{"LF and CR files come back with CRLF", "[A]\na=1\rb=2", "A", "c", "3",
+        WriteCase{"LF and CR files come back with CRLF", "[A]\na=1\rb=2", {{"A", "c", "3"}},
                   "[A]\r\na=1\r\nb=2\r\nc=3\r\n"},
-        WriteCase{"leading blanks of the value dropped", nullptr, "G", "k", "   v w", "[G]\r\nk=v w\r\n"},
-        WriteCase{"names stored trimmed", nullptr, " G ", " k ", "v", "[G]\r\nk=v\r\n"},
-        WriteCase{"empty value", "[G]\r\nk=v\r\n", "G", "k", "", "[G]\r\nk=\r\n"},
-        WriteCase{"only the first duplicate group is changed", "[G]\r\nk=1\r\n[G]\r\nk=2\r\n", "G", "k", "3",
+        WriteCase{"leading blanks of the value dropped", nullptr, {{"G", "k", "   v w"}}, "[G]\r\nk=v w\r\n"},
+        WriteCase{"names stored trimmed", nullptr, {{" G ", " k ", "v"}}, "[G]\r\nk=v\r\n"},
+        WriteCase{"empty value", "[G]\r\nk=v\r\n", {{"G", "k", ""}}, "[G]\r\nk=\r\n"},
+        WriteCase{"only the first duplicate group is changed", "[G]\r\nk=1\r\n[G]\r\nk=2\r\n", {{"G", "k", "3"}},
                   "[G]\r\nk=3\r\n[G]\r\nk=2\r\n"}));
 
 TEST_F(ProfileFileTest, UnchangedValueDoesNotTouchTheFile)

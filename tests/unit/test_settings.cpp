@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+#include <limits>
+
 namespace qv::test {
 namespace {
 
@@ -52,8 +54,30 @@ TEST_F(SettingsTest, FileNameFollowsGsIniDatei)
     iniName = "Other.INI";
     EXPECT_EQ(settings.fileName(), "Other.INI");
     EXPECT_EQ(settings.filePath(), winDir() + "/Other.INI");
+    iniName = "Sub\\Prog.INI";
+    EXPECT_EQ(settings.filePath(), winDir() + "/Sub/Prog.INI");
     iniName = dir.filePath("elsewhere/x.ini");
     EXPECT_EQ(settings.filePath(), dir.filePath("elsewhere/x.ini"));
+}
+
+// Catches a program key such as ..\x.INI that reaches a file next to the
+// Windows directory (or in whatever folder the server was started from).
+TEST_F(SettingsTest, NameLeadingOutOfTheWindowsDirectoryReadsTheDefaultAndWritesNothing)
+{
+    QDir().mkpath(winDir());
+    const QByteArray outside = "[G]\r\nk=outside\r\n";
+    writeBytes(dir.filePath("Out.INI"), outside);
+    for (const char* name : {"..\\Out.INI", "../Out.INI", "Sub/../../Out.INI", "..\\New.INI", ".."}) {
+        iniName = QString::fromLatin1(name);
+        EXPECT_EQ(settings.filePath(), QString()) << name;
+        EXPECT_EQ(settings.Vestwin_Eintrag("G", "k", Variant::string("d")), Variant::string("d")) << name;
+        EXPECT_EQ(settings.Vestwin_Schreiben("G", "k", Variant::string("v")), 0) << name;
+    }
+    EXPECT_TRUE(reporter.calls.isEmpty()) << "read like a missing file, not reported";
+    EXPECT_EQ(readBytes(dir.filePath("Out.INI")), outside);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("New.INI")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("../New.INI")));
+    EXPECT_EQ(QDir(winDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 // ---- the read --------------------------------------------------------------
@@ -188,6 +212,11 @@ TEST_F(SettingsTest, WriteOfAValueWithoutTextFormThrows)
     EXPECT_EQ(numberOf(Variant::null()), 94);
     EXPECT_EQ(numberOf(Variant::object(ObjectRef{})), vberr::TypeMismatch);
     EXPECT_EQ(numberOf(Variant::stringArray({"a"})), vberr::TypeMismatch);
+    // Numbers no client variable can hold, rather than "0" or "INF".
+    EXPECT_EQ(numberOf(Variant::dbl(std::numeric_limits<double>::quiet_NaN())), vberr::Overflow);
+    EXPECT_EQ(numberOf(Variant::dbl(std::numeric_limits<double>::infinity())), vberr::Overflow);
+    EXPECT_EQ(numberOf(Variant::dbl(-std::numeric_limits<double>::infinity())), vberr::Overflow);
+    EXPECT_EQ(numberOf(Variant::single(std::numeric_limits<float>::infinity())), vberr::Overflow);
     EXPECT_FALSE(QFileInfo::exists(iniPath()));
 }
 

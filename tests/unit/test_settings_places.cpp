@@ -4,6 +4,7 @@
 #include "config/SettingsPlaces.h"
 
 #include "ConfigTestSupport.h"
+#include "LogCapture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,19 +45,34 @@ TEST(SettingsPlaces, SystemRootOverride)
     EXPECT_EQ(systemRoot(), "/tmp/fake-c");
 }
 
-TEST(SettingsPlaces, ResolvesBareNamesAndPaths)
+// Catches a relative name taken against the current directory (the folder
+// the server happened to be started from) and one that climbs out of the
+// Windows directory.
+TEST(SettingsPlaces, ResolvesNamesInsideTheWindowsDirectory)
 {
     ScopedEnv win("QV_WINDIR", QByteArray("/w"));
-    const QString cwd = QDir::currentPath();
     struct Case {
         const char* name;
-        QString expected;
+        const char* expected;  // "": refused
     };
     for (const Case& c : {Case{"ZELscript.INI", "/w/ZELscript.INI"}, Case{"/etc/x/a.ini", "/etc/x/a.ini"},
-                          Case{"sub/a.ini", cwd + "/sub/a.ini"}, Case{"sub\\a.ini", cwd + "/sub/a.ini"},
-                          Case{"./a.ini", cwd + "/a.ini"}, Case{"\\\\a.ini", "/a.ini"}}) {
-        EXPECT_EQ(resolveSettingsPath(c.name), c.expected) << c.name;
+                          Case{"/etc/../x.ini", "/x.ini"}, Case{"\\\\a.ini", "/a.ini"}, Case{"\\a.ini", "/a.ini"},
+                          Case{"sub/a.ini", "/w/sub/a.ini"}, Case{"sub\\a.ini", "/w/sub/a.ini"},
+                          Case{"./a.ini", "/w/a.ini"}, Case{"sub/../a.ini", "/w/a.ini"},
+                          Case{"..\\x.INI", ""}, Case{"../x.INI", ""}, Case{"sub/../../x.INI", ""},
+                          Case{"sub\\..\\..\\w\\x.INI", "/w/x.INI"}, Case{"..", ""}, Case{".", ""}, Case{"sub/..", ""}}) {
+        EXPECT_EQ(resolveSettingsPath(c.name), QString::fromLatin1(c.expected)) << c.name;
     }
+}
+
+TEST(SettingsPlaces, RefusedNameIsLogged)
+{
+    ScopedEnv win("QV_WINDIR", QByteArray("/w"));
+    LogCapture log;
+    EXPECT_EQ(resolveSettingsPath("..\\x.INI"), QString());
+    ASSERT_EQ(log.warnings().size(), 1);
+    EXPECT_EQ(log.warnings().first().category, "qv.config");
+    EXPECT_TRUE(log.warnings().first().text.contains("..\\x.INI")) << log.warnings().first().text.toStdString();
 }
 
 TEST(SettingsPlaces, EnsureWindowsDirectoryCreatesIt)

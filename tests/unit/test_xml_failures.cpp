@@ -114,7 +114,11 @@ TEST_P(XmlFailureTest, WhenTheQueryIsNoNodeSelection)
     const OperationCase& op = GetParam();
     openDocument();
     const QString before = xml.XML();
-    for (const char* query : {"b[", "", "b/", "p:b", "$v", "unknown()", "count(b)", "'b'", "1 = 1", "string(b)"})
+    for (const char* query : {"b[", "", "b/", "p:b", "$v", "unknown()", "count(b)", "'b'", "1 = 1", "string(b)",
+                              // a union with nothing after its last bar
+                              "b |", "b|", "b | b |", "*|", ".|", "//b|", "(b |)",
+                              // balanced only between added parentheses
+                              "b) | (b"})
         EXPECT_EQ(outcome([&] { return op.run(xml, query); }), op.invalidQuery) << query;
     EXPECT_EQ(xml.XML(), before);
 }

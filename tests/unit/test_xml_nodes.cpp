@@ -105,6 +105,38 @@ TEST_F(XmlNodesTest, ReadNodeXmlGivesTheMarkupOfTheSelectedNode)
     EXPECT_EQ(markup("comment()"), "<!--k-->");
 }
 
+// ReadNodeXML writes a node as XML writes the whole document: characters
+// stay characters, in texts and in attribute values alike, whatever encoding
+// the document names; only markup characters (and in attribute values the
+// white space an attribute would lose) are escaped.
+TEST_F(XmlNodesTest, ReadNodeXmlWritesCharactersAsXmlDoes)
+{
+    struct Case {
+        const char* text;
+        const char* query;
+        const char* markup;
+    };
+    const Case cases[] = {
+        {"<r><u a=\"\xC3\xB6\"/></r>", "u", "<u a=\"\xC3\xB6\"/>"},
+        {"<r><u a=\"\xC3\xB6\"/></r>", "u/@a", "a=\"\xC3\xB6\""},
+        {"<?xml version=\"1.0\"?><r><u a=\"\xE2\x82\xAC \xF0\x9D\x84\x9E\">\xC3\xB6</u></r>", "u",
+         "<u a=\"\xE2\x82\xAC \xF0\x9D\x84\x9E\">\xC3\xB6</u>"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><u a=\"\xC3\xB6\"/></r>", "u", "<u a=\"\xC3\xB6\"/>"},
+        {"<r><u a=\"&lt;&amp;&quot;'&#9;&#10;\xC3\xA4\"/></r>", "u", "<u a=\"&lt;&amp;&quot;'&#9;&#10;\xC3\xA4\"/>"},
+        {"<r><o><u a=\"\xC3\x9F\">\xC3\x9F</u></o></r>", "o", "<o><u a=\"\xC3\x9F\">\xC3\x9F</u></o>"},
+    };
+    for (const Case& c : cases) {
+        open(c.text);
+        const QString expected = QString::fromUtf8(c.markup);
+        EXPECT_EQ(markup(c.query), expected) << c.text;
+        EXPECT_TRUE(xml.XML().contains(expected)) << qPrintable(xml.XML());
+    }
+    // A value written through the wrapper reads back the same way.
+    open("<r><u/></r>");
+    ASSERT_TRUE(xml.WriteAttribute("u", "a", str("\xC3\xBC")));
+    EXPECT_EQ(markup("u"), QString::fromUtf8("<u a=\"\xC3\xBC\"/>"));
+}
+
 TEST_F(XmlNodesTest, XmlPropertyAddsUtf8ToAPlainDeclarationOnly)
 {
     struct Case {
@@ -156,6 +188,8 @@ TEST_F(XmlNodesTest, NodeCountCountsTheSelection)
     };
     const Case cases[] = {
         {"Eintrag", 2}, {"*", 5}, {"//*", 6}, {"Eintrag/@*", 4}, {"@*", 0}, {"Fehlt", 0}, {"/", 1}, {"namespace::*", 2},
+        // unions, also of plain paths (which libxml2 matches by a shortcut)
+        {"Eintrag | Farbe", 3}, {"Eintrag|Eintrag", 2}, {"Leer | / | Fehlt", 2}, {"(Leer | Farbe)", 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(xml.NodeCount(c.query), c.count) << c.query;
@@ -291,14 +325,36 @@ TEST_F(XmlNodesTest, MakeNodeAppendsAChildWithTextAndAttributes)
     EXPECT_EQ(markup("leer"), "<leer/>");
 }
 
-TEST_F(XmlNodesTest, MakeNodeWritesItsAttributesToTheFirstChildOfThatName)
+// The attributes go on the new element, also when the parent has earlier
+// children of the same name (which keep theirs); one that cannot be written
+// is skipped silently.
+TEST_F(XmlNodesTest, MakeNodeSetsItsAttributesOnTheNewElement)
 {
-    open("<r><b><c/></b></r>");
-    xml.MakeNode("b", "c", kMissing, str("k"), str("1"));
-    EXPECT_EQ(markup("b"), "<b><c k=\"1\"/><c/></b>");
-    // An attribute that cannot be written is skipped silently.
-    xml.MakeNode("b", "d", kMissing, str("1k"), str("1"));
-    EXPECT_EQ(markup("b"), "<b><c k=\"1\"/><c/><d/></b>");
+    struct Case {
+        const char* document;
+        const char* query;
+        const char* name;
+        Variant attrName1;
+        Variant attrValue1;
+        Variant attrName2;
+        Variant attrValue2;
+        const char* result;  // markup of the document element afterwards
+    };
+    const Case cases[] = {
+        {"<r><b><c/></b></r>", "b", "c", str("k"), str("1"), kMissing, kMissing, "<r><b><c/><c k=\"1\"/></b></r>"},
+        {"<r><b><c k=\"alt\"/><d/><c/></b></r>", "b", "c", str("k"), str("neu"), str("l"), Variant::longValue(2),
+         "<r><b><c k=\"alt\"/><d/><c/><c k=\"neu\" l=\"2\"/></b></r>"},
+        {"<r><c/><b/></r>", ".", "c", kMissing, kMissing, str("k"), str("1"), "<r><c/><b/><c k=\"1\"/></r>"},
+        {"<r><b><c/></b><b/></r>", "b", "c", str("k"), str("1"), kMissing, kMissing,
+         "<r><b><c/><c k=\"1\"/></b><b/></r>"},
+        {"<r><b><d/></b></r>", "b", "d", str("1k"), str("1"), str("k"), str("2"), "<r><b><d/><d k=\"2\"/></b></r>"},
+        {"<r><b><d/></b></r>", "b", "d", str("k"), str("\x01"), kMissing, kMissing, "<r><b><d/><d/></b></r>"},
+    };
+    for (const Case& c : cases) {
+        open(c.document);
+        xml.MakeNode(c.query, c.name, kMissing, c.attrName1, c.attrValue1, c.attrName2, c.attrValue2);
+        EXPECT_EQ(markup(), c.result) << c.document;
+    }
 }
 
 TEST_F(XmlNodesTest, MakeNodeErrorsReachTheCallerAndChangeNothing)

@@ -1,8 +1,9 @@
 #include "MeterCommands.h"
 
+#include "CommandLoop.h"
+
 #include "qv/Proxies.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -69,24 +70,23 @@ MeterOptions parse(const QStringList& args)
 }
 
 // Feeds the meter from standard input without blocking the event loop, so the
-// cancel event is served the moment the user presses the button.
+// cancel event is served the moment the user presses the button. Reads
+// nothing before start(): a line is a call to the server, and a call made
+// while another one waits for its reply (the start) would run inside that
+// wait.
 class MeterFeed {
 public:
-    MeterFeed(const qv::client::Meter& meter) : meter_(meter), notifier_(STDIN_FILENO, QSocketNotifier::Read)
+    MeterFeed(const qv::client::Meter& meter, CommandLoop& loop)
+        : meter_(meter), loop_(loop), notifier_(STDIN_FILENO, QSocketNotifier::Read)
     {
-        QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { readInput(); });
+        notifier_.setEnabled(false);
+        QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { loop_.guard([this] { readInput(); }); });
     }
 
-    int status = 0;
-
-    void finish(int exitStatus)
+    void start()
     {
-        if (done_)
-            return;
-        done_ = true;
-        status = exitStatus;
-        notifier_.setEnabled(false);
-        QCoreApplication::exit(exitStatus);
+        if (!loop_.finished())
+            notifier_.setEnabled(true);
     }
 
 private:
@@ -102,22 +102,21 @@ private:
             const QByteArray last = std::exchange(pending_, {});
             if (!last.isEmpty())
                 handleLine(QString::fromUtf8(last).trimmed());
-            finish(0);
+            loop_.finish(0);
             return;
         }
         pending_.append(buf, n);
-        for (qsizetype nl; !done_ && (nl = pending_.indexOf('\n')) >= 0;) {
+        for (qsizetype nl; !loop_.finished() && (nl = pending_.indexOf('\n')) >= 0;) {
             const QString line = QString::fromUtf8(pending_.left(nl)).trimmed();
             pending_.remove(0, nl + 1);
             handleLine(line);
         }
-        if (!done_)
-            notifier_.setEnabled(true);
+        start();
     }
 
     void handleLine(const QString& line)
     {
-        if (line.isEmpty() || done_)
+        if (line.isEmpty() || loop_.finished())
             return;
         if (line.startsWith(QLatin1Char('#'))) {
             meter_.setSBeschreibung(line.mid(1).trimmed());
@@ -130,13 +129,13 @@ private:
             return;
         }
         if (meter_.AllgmeterUpdate(static_cast<std::int32_t>(qBound(double(INT32_MIN), v, double(INT32_MAX)))))
-            finish(kMeterCancelled);
+            loop_.finish(kMeterCancelled);
     }
 
     const qv::client::Meter& meter_;
+    CommandLoop& loop_;
     QSocketNotifier notifier_;
     QByteArray pending_;
-    bool done_ = false;
 };
 
 }  // namespace
@@ -147,14 +146,16 @@ int runMeter(qv::client::Connection& c, const QStringList& args)
     qv::client::Meter meter(c);
     if (!o.progKey.isEmpty())
         meter.setSProgKey(o.progKey);
-    MeterFeed feed(meter);
-    meter.onAbbruch([&feed] { feed.finish(kMeterCancelled); });
+    CommandLoop loop;
+    MeterFeed feed(meter, loop);
+    meter.onAbbruch([&loop] { loop.finish(kMeterCancelled); });
     if (o.animation >= 0)
         meter.Animation(o.animation);
     QString caption = o.caption;
     if (!meter.AllgmeterStart(o.parent, caption, o.text, o.min, o.max, o.showCancel))
         std::fprintf(stderr, "qvctl meter: the server refused the range %d..%d\n", o.min, o.max);
-    const int status = feed.status != 0 ? feed.status : QCoreApplication::exec();
+    feed.start();
+    const int status = loop.exec();
     meter.AllgmeterEnd();
     if (status == kMeterCancelled)
         std::fputs("cancelled\n", stderr);

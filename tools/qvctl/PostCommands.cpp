@@ -1,5 +1,6 @@
 #include "PostCommands.h"
 
+#include "CommandLoop.h"
 #include "ValueSyntax.h"
 
 #include "automation/PostFields.h"
@@ -120,23 +121,32 @@ int monitor(qv::client::Connection& c, QStringList args)
         else
             throw std::invalid_argument(QStringLiteral("post monitor [--count N] [--set FIELD=VALUE]... [--append FIELD=TEXT]... [--sendback]").toStdString());
     }
-    qv::client::Post post(c);
-    int seen = 0;
-    post.onPostReceive([&](PostMessage& msg) {
-        print(QStringLiteral("PostReceive ") + describe(msg));
+    const auto answer = [&](PostMessage& msg) {
         for (const QString& ch : changes)
             setField(msg, ch);
         for (const QString& ap : appends)
             appendToField(msg, ap);
         if (sendback)
             msg.bSendback = true;
-        if (count > 0 && ++seen >= count)
-            QCoreApplication::quit();
+    };
+    PostMessage trial;
+    answer(trial);  // a bad --set or --append is refused before anything is sent
+    qv::client::Post post(c);
+    CommandLoop loop;
+    int seen = 0;
+    post.onPostReceive([&](PostMessage& msg) {
+        loop.guard([&] {
+            print(QStringLiteral("PostReceive ") + describe(msg));
+            answer(msg);
+            if (count > 0 && ++seen >= count)
+                loop.finish(0);
+        });
     });
     print(QStringLiteral("monitoring ") + post.handle().path());
+    // QCoreApplication::quit ends every loop of the thread, this one too.
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    return count == 0 ? 0 : QCoreApplication::exec();
+    return count == 0 ? 0 : loop.exec();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "core/InvariantNumber.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace qvctl {
@@ -23,6 +25,43 @@ double number(const QString& text, const QString& whole)
     return d;
 }
 
+// The rules of the bus (libdbus aborts the process when it is handed a
+// value that breaks them): "/" or "/"-separated non-empty names of
+// [A-Za-z0-9_].
+bool isObjectPath(const QString& text)
+{
+    static const QRegularExpression path(QRegularExpression::anchoredPattern(QStringLiteral("/|(/[A-Za-z0-9_]+)+")));
+    return path.match(text).hasMatch();
+}
+
+// A unique name (":1.42") or a well-known one ("qv_Runtime.Server"): two or
+// more "."-separated non-empty names of [A-Za-z0-9_-], those of a well-known
+// name not beginning with a digit; 255 characters at most.
+bool isBusName(const QString& text)
+{
+    static const QRegularExpression unique(
+        QRegularExpression::anchoredPattern(QStringLiteral(":[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)+")));
+    static const QRegularExpression wellKnown(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_-][A-Za-z0-9_-]*(\\.[A-Za-z_-][A-Za-z0-9_-]*)+")));
+    return text.size() <= 255 && (unique.match(text).hasMatch() || wellKnown.match(text).hasMatch());
+}
+
+// "o:[BUS:]PATH": the bus name may be left out, never the path.
+Variant objectValue(const QString& text, const QString& rest)
+{
+    const int sep = rest.lastIndexOf(QLatin1Char(':'));
+    const QString service = sep < 0 ? QString() : rest.left(sep);
+    const QString path = sep < 0 ? rest : rest.mid(sep + 1);
+    if (!isObjectPath(path))
+        throw std::invalid_argument(
+            QStringLiteral("\"%1\": \"%2\" is no object path (\"/\" or \"/\"-separated names of letters, digits and _)")
+                .arg(text, path)
+                .toStdString());
+    if (!service.isEmpty() && !isBusName(service))
+        throw std::invalid_argument(QStringLiteral("\"%1\": \"%2\" is no bus name").arg(text, service).toStdString());
+    return Variant::object({service, path});
+}
+
 }  // namespace
 
 Variant parseValue(const QString& text)
@@ -36,6 +75,8 @@ Variant parseValue(const QString& text)
     const int colon = text.indexOf(QLatin1Char(':'));
     const QString prefix = colon > 0 ? text.left(colon) : QString();
     const QString rest = text.mid(colon + 1);
+    if (prefix == QLatin1String("o"))
+        return objectValue(text, rest);
     try {
         if (prefix == QLatin1String("s"))
             return Variant::string(rest);
@@ -51,10 +92,6 @@ Variant parseValue(const QString& text)
             return Variant::dbl(number(rest, text)).convertedTo(qv::VarType::Byte);
         if (prefix == QLatin1String("b"))
             return Variant::string(rest).convertedTo(qv::VarType::Boolean);
-        if (prefix == QLatin1String("o")) {
-            const int sep = rest.lastIndexOf(QLatin1Char(':'));
-            return Variant::object({sep < 0 ? QString() : rest.left(sep), sep < 0 ? rest : rest.mid(sep + 1)});
-        }
     } catch (const std::exception&) {
         throw std::invalid_argument(QStringLiteral("\"%1\" does not fit its type").arg(text).toStdString());
     }

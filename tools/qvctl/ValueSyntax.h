@@ -1,7 +1,9 @@
 #pragma once
 // How qvctl writes automation values on its command line and prints them.
 //   s:text  i:123 (Long)  n:12 (Integer)  d:1.5 (Double)  f:1.5 (Single)
-//   b:true  y:7 (Byte)  empty  null  missing  o:<bus name>:<path>
+//   b:true  y:7 (Byte)  empty  null  missing  o:<bus name>:<path> (an
+//   object; o:<path> without a bus name; the path and the bus name must
+//   be valid on the bus)
 // Without a prefix: true/false is a Boolean, a whole number a Long, another
 // number a Double, anything else a String.
 

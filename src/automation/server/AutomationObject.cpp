@@ -4,7 +4,10 @@
 
 namespace qv {
 
-AutomationObject::AutomationObject(const ClassDef& def, QString path) : def_(def), path_(std::move(path)) {}
+AutomationObject::AutomationObject(const ClassDef& def, QString path, quint64 serial)
+    : def_(def), path_(std::move(path)), serial_(serial)
+{
+}
 
 AutomationObject::~AutomationObject()
 {

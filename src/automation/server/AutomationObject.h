@@ -20,11 +20,13 @@ struct EventSink {
 
 class AutomationObject {
 public:
-    AutomationObject(const ClassDef& def, QString path);
+    // `serial` orders objects by creation.
+    AutomationObject(const ClassDef& def, QString path, quint64 serial = 0);
     ~AutomationObject();
 
     const ClassDef& classDef() const { return def_; }
     const QString& path() const { return path_; }
+    quint64 serial() const { return serial_; }
     ServedObject& state() { return *state_; }
     void setState(std::unique_ptr<ServedObject> s) { state_ = std::move(s); }
 
@@ -52,6 +54,7 @@ public:
 private:
     const ClassDef& def_;
     QString path_;
+    quint64 serial_;
     std::unique_ptr<ServedObject> state_;
     QMap<QString, int> refs_;
     std::vector<EventSink> sinks_;

@@ -131,6 +131,8 @@ wire::BusMessage BusEndpoint::factoryCall(const wire::BusMessage& msg)
     if (msg.member != QLatin1String("CreateObject") || msg.signature() != QLatin1String("s"))
         return reply::unknownMethod(msg, QStringLiteral("qv_Runtime.Factory has CreateObject(s progId) only, not %1(%2)")
                                              .arg(msg.member, msg.signature()));
+    if (!creating_)
+        return reply::serverEnding(msg);
     const QString progId = msg.args.value(0).text();
     const ClassDef* def = objects_.findClass(progId);
     if (!def)

@@ -35,6 +35,11 @@ public:
 
     // Starts serving the object tree; false when the path is taken.
     bool serve();
+    // From now on CreateObject is refused (the server is about to end): a
+    // client that reached us just before we gave up the bus name asks again
+    // and reaches the next server, so no object lives on in a server
+    // without the name.
+    void stopCreating() { creating_ = false; }
 
 private:
     void accept(const std::shared_ptr<wire::IncomingCall>& call);
@@ -52,6 +57,7 @@ private:
     wire::Transport& transport_;
     ObjectTable& objects_;
     Services& services_;
+    bool creating_ = true;
 };
 
 }  // namespace qv

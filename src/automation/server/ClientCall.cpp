@@ -23,4 +23,6 @@ wire::BusMessage callClient(wire::Transport& transport, const wire::BusMessage& 
     return *reply;
 }
 
+QString clientText(const QString& text) { return text.size() > kMaxClientText ? text.left(kMaxClientText) : text; }
+
 }  // namespace qv

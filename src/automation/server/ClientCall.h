@@ -19,4 +19,10 @@ class Transport;
 // and the answer is that error too.
 wire::BusMessage callClient(wire::Transport& transport, const wire::BusMessage& call, int timeoutMs);
 
+// Texts a client sends back (an error's message, a reply's signature) go
+// into our own errors and logs; a client decides their length, so they are
+// cut to this many characters.
+inline constexpr qsizetype kMaxClientText = 500;
+QString clientText(const QString& text);
+
 }  // namespace qv

@@ -17,12 +17,6 @@ namespace {
 constexpr int kObjectVariableNotSet = 91;
 constexpr int kAutomationError = 440;
 constexpr int kServerUnavailable = 462;
-// Error texts of the client reach the caller inside our own error; they are
-// kept short.
-constexpr qsizetype kMaxClientMessage = 500;
-
-QString cut(const QString& text, qsizetype max) { return text.size() > max ? text.left(max) : text; }
-
 QString where(const ObjectRef& object, const QString& member)
 {
     return QStringLiteral("%1 of %2 %3").arg(member, object.service, object.path);
@@ -36,7 +30,7 @@ bool isOneOf(const QString& name, std::initializer_list<QLatin1String> names)
 AutomationError failureOf(const wire::BusMessage& reply, const ObjectRef& object, const QString& member)
 {
     const QString name = reply.errorName;
-    const QString detail = QStringLiteral(" (%1: %2)").arg(name, cut(reply.errorText(), kMaxClientMessage));
+    const QString detail = QStringLiteral(" (%1: %2)").arg(name, clientText(reply.errorText()));
     if (isOneOf(name, {buserror::UnknownProperty, buserror::UnknownInterface, buserror::UnknownMethod, buserror::PropertyReadOnly}))
         return AutomationError(vberr::NotSupportedMember,
                                QStringLiteral("Object doesn't support this property or method: ") + where(object, member) + detail);
@@ -47,7 +41,7 @@ AutomationError failureOf(const wire::BusMessage& reply, const ObjectRef& object
                                QStringLiteral("The remote server machine does not exist or is unavailable: ") + where(object, member) + detail);
     if (name == buserror::Automation) {
         // The client's member raised a run-time error: "<number>: <description>".
-        const QString message = cut(reply.errorText(), kMaxClientMessage);
+        const QString message = clientText(reply.errorText());
         const qsizetype colon = message.indexOf(QLatin1Char(':'));
         bool ok = false;
         const int number = colon > 0 ? message.left(colon).trimmed().toInt(&ok) : 0;
@@ -114,7 +108,7 @@ Variant ClientObjectReader::read(const ObjectRef& object, const QString& member)
         throw failureOf(reply, object, member);
     if (reply.args.size() != 1 || reply.args.front().kind() != wire::BusValue::Kind::Variant)
         throw AutomationError(kAutomationError, QStringLiteral("Automation error: %1 answered with a reply of signature \"%2\", not a variant")
-                                                    .arg(where(object, member), cut(reply.signature(), kMaxClientMessage)));
+                                                    .arg(where(object, member), clientText(reply.signature())));
     return fromBusValue(reply.args.front().inner(), object, member);
 }
 

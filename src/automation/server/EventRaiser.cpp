@@ -45,7 +45,7 @@ void EventRaiser::raise(AutomationObject& obj, const char* eventName, std::vecto
             } else {
                 // Failure style: skip the failing sink, note it, go on with the next.
                 qCWarning(lcEvents) << "event" << eventName << "sink" << sink.client << sink.path
-                                    << "failed:" << reply.errorName << reply.errorText();
+                                    << "failed:" << reply.errorName << clientText(reply.errorText());
             }
             continue;
         }

@@ -1,5 +1,6 @@
 #include "automation/server/ObjectTable.h"
 #include "automation/BusNames.h"
+#include "core/AutomationError.h"
 
 #include <algorithm>
 
@@ -10,8 +11,11 @@ ObjectTable::ObjectTable(Services& services, QObject* parent) : QObject(parent),
 ObjectTable::~ObjectTable()
 {
     // Terminators run in reverse creation order at shutdown.
-    for (auto it = creationOrder_.rbegin(); it != creationOrder_.rend(); ++it)
-        objects_.erase(*it);
+    while (!creationOrder_.empty()) {
+        const QString path = std::prev(creationOrder_.end())->second->path();
+        creationOrder_.erase(std::prev(creationOrder_.end()));
+        objects_.erase(path);
+    }
 }
 
 void ObjectTable::addClass(ClassDef def) { classes_.push_back(std::make_unique<ClassDef>(std::move(def))); }
@@ -32,20 +36,27 @@ const ClassDef* ObjectTable::findClass(const QString& progIdOrName) const
 AutomationObject& ObjectTable::create(const ClassDef& def, const QString& client)
 {
     thread_.check(Q_FUNC_INFO);
+    if (!client.isEmpty() && countHeldBy(client) >= kMaxObjectsPerClient)
+        throw AutomationError(vberr::CannotCreateObject,
+                              QStringLiteral("ActiveX component can't create object: this client holds %1 objects "
+                                             "already; release some first")
+                                  .arg(kMaxObjectsPerClient));
     const int n = ++nextNumber_[def.className()];
     const QString path = QStringLiteral("%1/%2/%3").arg(busname::RootPath, def.className()).arg(n);
-    auto obj = std::make_unique<AutomationObject>(def, path);
-    obj->addRef(client);
+    auto obj = std::make_unique<AutomationObject>(def, path, ++nextSerial_);
     AutomationObject& ref = *obj;
     objects_[path] = std::move(obj);
-    creationOrder_.push_back(path);
+    creationOrder_[ref.serial()] = &ref;
     try {
         ref.setState(def.create(ref, services_));
     } catch (...) {
+        creationOrder_.erase(ref.serial());
         objects_.erase(path);
-        std::erase(creationOrder_, path);
         throw;
     }
+    // Held only once it exists: a client that left while the initialiser
+    // waited is released by the watch below, which reports it soon.
+    addRef(ref, client);
     if (!client.isEmpty() && !knownClients_.contains(client)) {
         knownClients_.insert(client);
         emit clientAppeared(client);
@@ -63,22 +74,36 @@ AutomationObject* ObjectTable::find(const QString& path) const
 QStringList ObjectTable::pathsOf(const ClassDef& def) const
 {
     QStringList out;
-    for (const QString& p : creationOrder_)
-        if (&objects_.at(p)->classDef() == &def)
-            out << p;
+    for (const auto& [serial, obj] : creationOrder_)
+        if (&obj->classDef() == &def)
+            out << obj->path();
     return out;
+}
+
+void ObjectTable::countHolder(const QString& client, int change)
+{
+    auto it = heldBy_.find(client);
+    if (it == heldBy_.end())
+        it = heldBy_.insert(client, 0);
+    if ((*it += change) <= 0)
+        heldBy_.erase(it);
 }
 
 void ObjectTable::addRef(AutomationObject& obj, const QString& client)
 {
     thread_.check(Q_FUNC_INFO);
+    if (!obj.isHeldBy(client))
+        countHolder(client, +1);
     obj.addRef(client);
 }
 
 void ObjectTable::release(AutomationObject& obj, const QString& client)
 {
     thread_.check(Q_FUNC_INFO);
+    const bool held = obj.isHeldBy(client);
     obj.release(client);
+    if (held && !obj.isHeldBy(client))
+        countHolder(client, -1);
     destroyIfUnheld(obj);
 }
 
@@ -86,11 +111,11 @@ void ObjectTable::clientGone(const QString& client)
 {
     thread_.check(Q_FUNC_INFO);
     knownClients_.remove(client);
+    heldBy_.remove(client);
     // Collect first: destroying an object runs its terminator, which must not
     // see the table half-iterated.
     std::vector<AutomationObject*> affected;
-    for (const QString& p : creationOrder_) {
-        AutomationObject* obj = objects_.at(p).get();
+    for (const auto& [serial, obj] : creationOrder_) {
         obj->dropSinksOf(client);
         if (obj->isHeldBy(client))
             affected.push_back(obj);
@@ -116,9 +141,8 @@ void ObjectTable::destroyIfUnheld(AutomationObject& obj)
         obj.releasedWhileBusy = true;
         return;
     }
-    const QString path = obj.path();
-    std::erase(creationOrder_, path);
-    auto node = objects_.extract(path);  // the object leaves the table before its terminator runs
+    creationOrder_.erase(obj.serial());
+    auto node = objects_.extract(obj.path());  // the object leaves the table before its terminator runs
     node.mapped().reset();
     emit countChanged(count());
 }

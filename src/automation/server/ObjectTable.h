@@ -28,8 +28,12 @@ public:
     const ClassDef* findClass(const QString& progIdOrName) const;
     const std::vector<std::unique_ptr<ClassDef>>& classes() const { return classes_; }
 
+    // Objects one client may hold at once; creating more is refused.
+    static constexpr int kMaxObjectsPerClient = 10000;
+
     // Creates an object; the creator holds one reference. The class
-    // initialiser runs here and may throw AutomationError.
+    // initialiser runs here and may throw AutomationError, and so does a
+    // client that holds kMaxObjectsPerClient objects already.
     AutomationObject& create(const ClassDef& def, const QString& client);
     AutomationObject* find(const QString& path) const;
     // Paths of the live objects of one class, in creation order.
@@ -41,6 +45,8 @@ public:
     void clientGone(const QString& client);
 
     int count() const { return static_cast<int>(objects_.size()); }
+    // Objects `client` holds at least one reference to.
+    int countHeldBy(const QString& client) const { return heldBy_.value(client); }
 
     // Brackets a call into an object so that a release during the call (from
     // another task while this one waits) does not destroy it under the
@@ -54,11 +60,17 @@ signals:
 
 private:
     void destroyIfUnheld(AutomationObject& obj);
+    void forget(AutomationObject& obj);
+    void countHolder(const QString& client, int change);
 
     Services& services_;
     std::vector<std::unique_ptr<ClassDef>> classes_;
     std::map<QString, std::unique_ptr<AutomationObject>> objects_;  // by path
-    std::vector<QString> creationOrder_;
+    // Every object by its serial number, which grows with each creation: a
+    // client's thousands of objects leave in logarithmic time each.
+    std::map<quint64, AutomationObject*> creationOrder_;
+    quint64 nextSerial_ = 0;
+    QHash<QString, int> heldBy_;  // objects per client
     QHash<QString, int> nextNumber_;
     QSet<QString> knownClients_;
     OneThread thread_;

@@ -17,6 +17,13 @@ wire::BusMessage classNotRegistered(const wire::BusMessage& call, const QString&
                                      .arg(progId, busname::ProgIdPrefix, classes.join(QStringLiteral(", "))));
 }
 
+wire::BusMessage serverEnding(const wire::BusMessage&)
+{
+    return wire::BusMessage::error(buserror::ServerEnding,
+                                   QStringLiteral("this qv_Runtime server is ending and creates no more objects; "
+                                                  "call qv_Runtime.Server again"));
+}
+
 wire::BusMessage accessDenied(const wire::BusMessage& call)
 {
     return wire::BusMessage::error(buserror::AccessDenied,

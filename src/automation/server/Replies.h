@@ -18,6 +18,8 @@ namespace reply {
 wire::BusMessage automationError(const wire::BusMessage& call, const AutomationError& error);
 // progId names no class; the text lists the classes that exist.
 wire::BusMessage classNotRegistered(const wire::BusMessage& call, const QString& progId, const QStringList& classes);
+// CreateObject while the server ends (see buserror::ServerEnding).
+wire::BusMessage serverEnding(const wire::BusMessage& call);
 // The caller holds no reference to the object.
 wire::BusMessage accessDenied(const wire::BusMessage& call);
 wire::BusMessage unknownObject(const wire::BusMessage& call);

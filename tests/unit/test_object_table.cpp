@@ -1,0 +1,104 @@
+// The table of handed-out objects: references per client, creation order
+// through destructions, the end of a client, and the cap on what one client
+// may hold.
+
+#include "automation/server/ObjectTable.h"
+#include "automation/server/Services.h"
+#include "automation/SlotTable.h"
+#include "core/AutomationError.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// An instance whose terminator notes which object it was.
+class NotedObject : public ServedObject {
+public:
+    NotedObject(QString path, QStringList& ended) : path_(std::move(path)), ended_(ended) {}
+    ~NotedObject() override { ended_ << path_; }
+
+private:
+    QString path_;
+    QStringList& ended_;
+};
+
+class ObjectTableTest : public ::testing::Test {
+protected:
+    ObjectTableTest()
+    {
+        for (const char* name : {"qv_User", "qv_Misc"})
+            table->addClass(ClassDef(*iface::findClassInterface(QLatin1String(name)), [this](AutomationObject& self, Services&) {
+                return std::make_unique<NotedObject>(self.path(), ended);
+            }));
+    }
+    const ClassDef& cls(const char* name) { return *table->findClass(QLatin1String(name)); }
+    QString create(const char* name, const QString& client) { return table->create(cls(name), client).path(); }
+
+    Services services;
+    QStringList ended;
+    std::unique_ptr<ObjectTable> table = std::make_unique<ObjectTable>(services);
+};
+
+int errorNumber(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const AutomationError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Catches a creation order that loses track when objects in its middle go,
+// and terminators at shutdown in any order but the reverse one.
+TEST_F(ObjectTableTest, CreationOrderSurvivesDestructionsAndShutdownEndsInReverse)
+{
+    QStringList users;
+    for (int i = 0; i < 6; ++i) {
+        users << create("qv_User", QStringLiteral(":1.%1").arg(i % 2));
+        create("qv_Misc", QStringLiteral(":1.9"));
+    }
+    table->release(*table->find(users[1]), QStringLiteral(":1.1"));
+    table->clientGone(QStringLiteral(":1.0"));  // users 0, 2, 4
+    EXPECT_EQ(ended, (QStringList{users[1], users[0], users[2], users[4]}));
+    EXPECT_EQ(table->pathsOf(cls("qv_User")), (QStringList{users[3], users[5]}));
+    EXPECT_EQ(table->pathsOf(cls("qv_Misc")).size(), 6);
+
+    ended.clear();
+    table.reset();
+    ASSERT_EQ(ended.size(), 8);
+    EXPECT_EQ(ended[0], QStringLiteral("/qv_Runtime/qv_Misc/6"));
+    EXPECT_EQ(ended[1], users[5]);
+    EXPECT_EQ(ended.last(), QStringLiteral("/qv_Runtime/qv_Misc/1"));
+}
+
+// Catches one client holding objects without bound (each costs the server
+// memory), a cap that counts references instead of objects, and a cap that
+// stays after the client's objects went.
+TEST_F(ObjectTableTest, OneClientHoldsAtMostTheCapOfObjects)
+{
+    const QString greedy = QStringLiteral(":1.7");
+    QString first;
+    for (int i = 0; i < ObjectTable::kMaxObjectsPerClient; ++i) {
+        const QString path = create("qv_Misc", greedy);
+        if (first.isEmpty())
+            first = path;
+    }
+    table->addRef(*table->find(first), greedy);  // a second reference is no second object
+    EXPECT_EQ(table->countHeldBy(greedy), ObjectTable::kMaxObjectsPerClient);
+    EXPECT_EQ(errorNumber([&] { create("qv_Misc", greedy); }), vberr::CannotCreateObject);
+    EXPECT_EQ(errorNumber([&] { create("qv_User", QStringLiteral(":1.8")); }), 0) << "other clients are not capped";
+
+    table->release(*table->find(first), greedy);
+    EXPECT_EQ(errorNumber([&] { create("qv_Misc", greedy); }), vberr::CannotCreateObject) << "one reference is left";
+    table->release(*table->find(first), greedy);
+    EXPECT_EQ(errorNumber([&] { create("qv_Misc", greedy); }), 0);
+
+    table->clientGone(greedy);
+    EXPECT_EQ(table->countHeldBy(greedy), 0);
+    EXPECT_EQ(table->count(), 1) << "only the other client's object is left";
+}
