@@ -4,25 +4,17 @@
 #include "automation/server/Dispatch.h"
 #include "automation/SlotTable.h"
 #include "core/AutomationError.h"
+#include "AutomationErrorNumber.h"
 
 #include <gtest/gtest.h>
 
 using namespace qv;
+using qv::test::errorNumber;
 using namespace qv::iface;
 
 namespace {
 
 const Interface& itf(const char* name) { return *findClassInterface(QLatin1String(name)); }
-
-int errorNumber(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const AutomationError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace
 

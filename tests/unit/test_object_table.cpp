@@ -6,10 +6,12 @@
 #include "automation/server/Services.h"
 #include "automation/SlotTable.h"
 #include "core/AutomationError.h"
+#include "AutomationErrorNumber.h"
 
 #include <gtest/gtest.h>
 
 using namespace qv;
+using qv::test::errorNumber;
 
 namespace {
 
@@ -40,16 +42,6 @@ protected:
     QStringList ended;
     std::unique_ptr<ObjectTable> table = std::make_unique<ObjectTable>(services);
 };
-
-int errorNumber(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const AutomationError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace
 
