@@ -25,6 +25,7 @@
 #include "platform/qt/QtWindowOwner.h"
 #include "platform/sqlcipher/SqlCipherEngine.h"
 #include "post/PostBus.h"
+#include "server/DialogWiring.h"
 #include "server/LoadedWindows.h"
 #include "server/MeterWiring.h"
 #include "server/ServerLifetime.h"
@@ -47,9 +48,12 @@ namespace {
 
 constexpr int kStartupGraceMs = 30000;
 
+// Without a display nobody could ever answer a window.
+bool unattended() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
 std::unique_ptr<MessageBox> makeMessageBox()
 {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (unattended())
         return std::make_unique<UnattendedMessageBox>();
     return std::make_unique<platform::QtMessageBox>();
 }
@@ -89,6 +93,7 @@ struct Server::Parts {
     modSkinOnly skin{settings, messageBox, files, state, serverExeName()};
     MeterEnvironment meterEnvironment =
         qv::meterEnvironment({settings, messageBox, meters, texts, forms, skin, windows});
+    DialogEnvironment dialogs = qv::dialogEnvironment({settings, messageBox, meters, texts, forms, skin, windows}, unattended());
     Services services{
         .settings = &settings,
         .messageBox = &messageBox,
@@ -100,6 +105,7 @@ struct Server::Parts {
         .errorMessages = &errorEnvironment,
         .meters = &meterEnvironment,
         .makeMeterWindow = [this] { return std::make_unique<platform::QtMeterWindow>(&windowOwner); },
+        .dialogs = &dialogs,
     };
     ObjectTable objects{services};
     EventRaiser events{transport, objects};

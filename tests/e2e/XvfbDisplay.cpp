@@ -27,10 +27,16 @@ QString python()
                                                               : QStandardPaths::findExecutable(QStringLiteral("python3"));
 }
 
-// Reads and operates the server's message boxes ("alert" windows of the
-// application qv_Runtime):
-//   boxes         prints them as JSON: [{"text", "buttons": [...], "default"}]
-//   press LABEL   presses that button with its "Press" action
+// Reads and operates the server's windows (of the application qv_Runtime):
+//   boxes         prints the message boxes ("alert" windows) as JSON:
+//                 [{"text", "buttons": [...], "default"}]
+//   press LABEL   presses that button of a message box with its "Press" action
+//   window TITLE  prints the top-level windows of that title with every
+//                 accessible inside: role, name, description, screen
+//                 extents and states
+//   act TITLE ROLE NAME ACTION
+//                 runs that action ("Press", "Toggle") of the accessible of
+//                 that role and name in a window of that title
 const char* const kAtSpiScript = R"PY(
 import json, sys
 import pyatspi
@@ -52,7 +58,49 @@ def describe(alert):
             'buttons': [b.name for b in buttons],
             'default': default[0] if default else ''}
 
-if sys.argv[1] == 'boxes':
+def windows(title):
+    found = []
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.name != 'qv_Runtime':
+            continue
+        for w in app:
+            if w is not None and w.name == title:
+                found.append(w)
+    return found
+
+def extents(a):
+    try:
+        e = a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return [e.x, e.y, e.width, e.height]
+    except Exception:
+        return [0, 0, 0, 0]
+
+STATES = {'focused': pyatspi.STATE_FOCUSED, 'checked': pyatspi.STATE_CHECKED, 'default': pyatspi.STATE_IS_DEFAULT,
+          'enabled': pyatspi.STATE_ENABLED, 'showing': pyatspi.STATE_SHOWING}
+
+def widget(a):
+    states = a.getState()
+    return {'role': a.getRoleName(), 'name': a.name, 'description': a.description, 'extents': extents(a),
+            'states': [k for k, v in STATES.items() if states.contains(v)]}
+
+def act(title, role, name, action_name):
+    for w in windows(title):
+        for b in pyatspi.utils.findAllDescendants(w, lambda a: a.getRoleName() == role and a.name == name):
+            action = b.queryAction()
+            for i in range(action.nActions):
+                if action.getName(i) == action_name:
+                    action.doAction(i)
+                    print('done')
+                    sys.exit(0)
+    sys.exit(1)
+
+if sys.argv[1] == 'window':
+    out = [{'title': w.name, 'extents': extents(w), 'widgets': [widget(a) for a in pyatspi.utils.findAllDescendants(w, lambda a: True)]}
+           for w in windows(sys.argv[2])]
+    print(json.dumps(out))
+elif sys.argv[1] == 'act':
+    act(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5])
+elif sys.argv[1] == 'boxes':
     print(json.dumps([describe(a) for a in boxes()]))
 elif sys.argv[1] == 'press':
     for alert in boxes():
@@ -284,4 +332,65 @@ std::optional<AccessibleMessageBox> XvfbDisplay::waitForMessageBox(int timeoutMs
 bool XvfbDisplay::press(const QString& button) const
 {
     return runAccessibility({QStringLiteral("press"), button}) == QLatin1String("pressed");
+}
+
+std::vector<AccessibleWindow> XvfbDisplay::accessibleWindows(const QString& title) const
+{
+    auto rect = [](const QJsonValue& v) {
+        const QJsonArray a = v.toArray();
+        return QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt());
+    };
+    std::vector<AccessibleWindow> windows;
+    const QJsonArray found = QJsonDocument::fromJson(runAccessibility({QStringLiteral("window"), title}).toUtf8()).array();
+    for (const QJsonValue& v : found) {
+        const QJsonObject o = v.toObject();
+        AccessibleWindow w{o.value(QStringLiteral("title")).toString(), rect(o.value(QStringLiteral("extents"))), {}};
+        for (const QJsonValue& c : o.value(QStringLiteral("widgets")).toArray()) {
+            const QJsonObject x = c.toObject();
+            AccessibleWidget widget{x.value(QStringLiteral("role")).toString(), x.value(QStringLiteral("name")).toString(),
+                                    x.value(QStringLiteral("description")).toString(), rect(x.value(QStringLiteral("extents"))),
+                                    {}};
+            for (const QJsonValue& st : x.value(QStringLiteral("states")).toArray())
+                widget.states << st.toString();
+            w.widgets.push_back(widget);
+        }
+        windows.push_back(w);
+    }
+    return windows;
+}
+
+std::optional<AccessibleWindow> XvfbDisplay::waitForAccessibleWindow(const QString& title, int timeoutMs) const
+{
+    std::optional<AccessibleWindow> window;
+    serveUntil(
+        [&] {
+            const auto found = accessibleWindows(title);
+            if (!found.empty())
+                window = found.front();
+            return window.has_value();
+        },
+        timeoutMs);
+    return window;
+}
+
+bool XvfbDisplay::act(const QString& title, const QString& role, const QString& name, const QString& action) const
+{
+    return runAccessibility({QStringLiteral("act"), title, role, name, action}) == QLatin1String("done");
+}
+
+std::vector<AccessibleWidget> AccessibleWindow::all(const QString& role) const
+{
+    std::vector<AccessibleWidget> found;
+    for (const AccessibleWidget& w : widgets)
+        if (w.role == role)
+            found.push_back(w);
+    return found;
+}
+
+std::optional<AccessibleWidget> AccessibleWindow::find(const QString& role, const QString& name) const
+{
+    for (const AccessibleWidget& w : widgets)
+        if (w.role == role && w.name == name)
+            return w;
+    return std::nullopt;
 }

@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,30 @@ struct AccessibleMessageBox {
     QString text;
     QStringList buttons;    // in the order the box lays them out
     QString defaultButton;  // the one Return presses
+};
+
+// Any accessible inside a window: role name as AT-SPI says it ("push
+// button", "label", "check box", ...), its name and description (a
+// tooltip), where it is on the screen, and its states ("focused",
+// "checked", "default", "enabled", "showing").
+struct AccessibleWidget {
+    QString role;
+    QString name;
+    QString description;
+    QRect extents;
+    QStringList states;
+
+    bool has(const QString& state) const { return states.contains(state); }
+};
+
+// A top-level window of the server as AT-SPI shows it.
+struct AccessibleWindow {
+    QString title;
+    QRect extents;
+    std::vector<AccessibleWidget> widgets;  // every accessible inside, depth first
+
+    std::vector<AccessibleWidget> all(const QString& role) const;
+    std::optional<AccessibleWidget> find(const QString& role, const QString& name) const;
 };
 
 class XvfbDisplay {
@@ -63,6 +88,16 @@ public:
     // Presses the button of that label in the server's message box with the
     // button's accessible action. False when there is no such button.
     bool press(const QString& button) const;
+
+    // The server's top-level windows with exactly this title, as AT-SPI
+    // sees them now.
+    std::vector<AccessibleWindow> accessibleWindows(const QString& title) const;
+    // Waits until the server shows a window of this title; nullopt on timeout.
+    std::optional<AccessibleWindow> waitForAccessibleWindow(const QString& title, int timeoutMs = 30000) const;
+    // Runs an accessible action ("Press" for a button, "Toggle" for a check
+    // box) on the accessible of that role and name in a window of that
+    // title. False when there is none.
+    bool act(const QString& title, const QString& role, const QString& name, const QString& action) const;
 
 private:
     QString runAccessibility(const QStringList& args) const;

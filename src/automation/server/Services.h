@@ -16,6 +16,7 @@ class EventRaiser;
 class ClientObjectReader;
 class MeterWindow;
 struct MeterEnvironment;
+struct DialogEnvironment;
 struct ProcessState;
 namespace errors {
 struct ErrorMessageEnvironment;
@@ -32,6 +33,7 @@ struct Services {
     const errors::ErrorMessageEnvironment* errorMessages = nullptr;  // what every qv_Fehler object shows its messages with
     const MeterEnvironment* meters = nullptr;               // what every progress meter works with
     std::function<std::unique_ptr<MeterWindow>()> makeMeterWindow;  // a new, unloaded progress window
+    const DialogEnvironment* dialogs = nullptr;             // what every dialog window works with
 };
 
 }  // namespace qv
