@@ -32,6 +32,35 @@ QString Misc::WinPfad(QString& sKennung) const
     return r.toText();
 }
 
+std::int16_t Misc::Message(const QString& sText, const QString& sTitel, std::int32_t vbMsgIcon) const
+{
+    return h_.call(QStringLiteral("Message"), {Variant::string(sText), Variant::string(sTitel), Variant::longValue(vbMsgIcon)})
+        .toInteger();
+}
+
+std::int16_t Misc::Message(const QString& sText, const QString& sTitel, std::int32_t vbMsgIcon, const QString& txtChkHinweis,
+                           bool& bChecked) const
+{
+    std::vector<Variant> a{Variant::string(sText), Variant::string(sTitel), Variant::longValue(vbMsgIcon),
+                           Variant::string(txtChkHinweis), Variant::boolean(bChecked)};
+    const Variant r = h_.call(QStringLiteral("Message"), a);
+    bChecked = a[4].toBool();
+    return r.toInteger();
+}
+
+std::int32_t Misc::MsgBoxExt(const QString& sPrompt, std::int32_t eButtons, const QString& sTitle, bool bModless) const
+{
+    return h_
+        .call(QStringLiteral("MsgBoxExt"), {Variant::string(sPrompt), Variant::longValue(eButtons), Variant::string(sTitle),
+                                            Variant::string(QString()), Variant::string(QString()), Variant::boolean(bModless)})
+        .toLong();
+}
+
+void Misc::GoToWeb(std::int32_t eWebAdress, const QString& OtherWebAdress) const
+{
+    h_.call(QStringLiteral("GoToWeb"), {Variant::longValue(eWebAdress), Variant::string(OtherWebAdress)});
+}
+
 bool User::SetUser(QString& name, std::int32_t& id, QString& password) const
 {
     std::vector<Variant> a{Variant::string(name), Variant::longValue(id), Variant::string(password)};

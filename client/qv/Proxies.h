@@ -27,6 +27,24 @@ public:
     Variant Vestwin_Eintrag(QString& sAppGruppenname, QString& sAppKey, Variant& vSetDefault) const;
     std::int16_t Vestwin_Schreiben(QString& sAppGruppenname, QString& sAppKey, Variant& vToSet) const;
     QString WinPfad(QString& sKennung) const;
+
+    // The server's message window; waits until it closes. sText may carry
+    // the button captions after a "#" ("Speichern?#Ja#Nein"); vbMsgIcon:
+    // 16 critical, 32 question, 48 exclamation, anything else information;
+    // + 256 / 512 focus the second / third button. Returns the pressed
+    // button's number (1..10), 0 when closed without one or sText is empty.
+    std::int16_t Message(const QString& sText, const QString& sTitel = {}, std::int32_t vbMsgIcon = 64) const;
+    // With a check box: bChecked is its initial state and comes back as it
+    // was when the button was pressed.
+    std::int16_t Message(const QString& sText, const QString& sTitel, std::int32_t vbMsgIcon, const QString& txtChkHinweis,
+                         bool& bChecked) const;
+    // The desktop's message box (result 1 OK ... 7 No), or with bModless the
+    // message window without waiting (result 0).
+    std::int32_t MsgBoxExt(const QString& sPrompt, std::int32_t eButtons = 0, const QString& sTitle = {},
+                           bool bModless = false) const;
+    // Opens the suite's web page eWebAdress (1 Info ... 6 Homepage, 7 16Bit)
+    // or, with 0, OtherWebAdress.
+    void GoToWeb(std::int32_t eWebAdress, const QString& OtherWebAdress = {}) const;
 };
 
 class User : public Proxy {
@@ -135,9 +153,18 @@ class SystemInfo : public Proxy {
 public:
     explicit SystemInfo(Connection& c) : Proxy(c, "qv_SystemInfo") {}
 };
+
+// The desktop's folder chooser.
 class BffDialog : public Proxy {
 public:
     explicit BffDialog(Connection& c) : Proxy(c, "qv_bffDialog") {}
+    // The text shown with the dialog.
+    void setSTitel(const QString& v) const { h_.set(QStringLiteral("sTitel"), Variant::string(v)); }
+    // Waits until the user chose a folder or cancelled.
+    void StartDDDialog() const { h_.call(QStringLiteral("StartDDDialog")); }
+    // The chosen folder, ending in "/" ("/" alone after a cancel).
+    QString sDriveDir() const { return h_.get(QStringLiteral("sDriveDir")).toText(); }
+    bool bCancel() const { return h_.get(QStringLiteral("bCancel")).toBool(); }
 };
 
 }  // namespace qv::client

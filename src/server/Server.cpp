@@ -13,14 +13,19 @@
 #include "core/Tasks.h"
 #include "core/ProcessState.h"
 #include "db/DatabaseConstants.h"
+#include "dialogs/MessageForm.h"
 #include "dialogs/SkinOnly.h"
+#include "dialogs/WebShortcuts.h"
 #include "dialogs/UnattendedMessageBox.h"
 #include "errors/EmwErrorReporter.h"
 #include "errors/ErrorMessageService.h"
 #include "meter/MeterRegistry.h"
 #include "platform/posix/LinuxFileProbe.h"
 #include "platform/qt/QtHourglass.h"
+#include "platform/qt/QtFolderDialog.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtMessageWindow.h"
+#include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/QtMeterWindow.h"
 #include "platform/qt/QtWindowOwner.h"
 #include "platform/sqlcipher/SqlCipherEngine.h"
@@ -94,6 +99,10 @@ struct Server::Parts {
     MeterEnvironment meterEnvironment =
         qv::meterEnvironment({settings, messageBox, meters, texts, forms, skin, windows});
     DialogEnvironment dialogs = qv::dialogEnvironment({settings, messageBox, meters, texts, forms, skin, windows}, unattended());
+    MessageForms messageForms{dialogs, [] { return std::make_unique<platform::QtMessageWindow>(); }};
+    platform::QtUrlOpener urlOpener;
+    WebShortcuts web{dialogs, messageForms, urlOpener, state.gsWWW};
+    platform::QtFolderDialog folderDialog;
     Services services{
         .settings = &settings,
         .messageBox = &messageBox,
@@ -106,6 +115,9 @@ struct Server::Parts {
         .meters = &meterEnvironment,
         .makeMeterWindow = [this] { return std::make_unique<platform::QtMeterWindow>(&windowOwner); },
         .dialogs = &dialogs,
+        .messageForms = &messageForms,
+        .web = &web,
+        .folderDialog = &folderDialog,
     };
     ObjectTable objects{services};
     EventRaiser events{transport, objects};

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "DialogCommands.h"
 #include "ErrorCommands.h"
 #include "MeterCommands.h"
 #include "PostCommands.h"
@@ -53,6 +54,17 @@ const char* usage()
            "Error messages:\n"
            "  error NUMBER [--description D] [--source S] [--text T] [--title T] [--style emi|emw|msg]\n"
            "        show the message for an error object (EMI by default); prints the button\n"
+           "\n"
+           "Dialogs (scripts use them like the desktop's dialog tools):\n"
+           "  message TEXT [--title T] [--icon NAME|N] [--default N] [--check TEXT [--checked]]\n"
+           "        the message window; buttons after \"#\" (\"Speichern?#Ja#Nein\"); icons critical,\n"
+           "        question, exclamation, information; prints the button, exit status = its number\n"
+           "        (0: closed); with --check also prints checked/unchecked\n"
+           "  msgbox TEXT [--title T] [--buttons SET|N] [--icon NAME|N] [--default N] [--modeless]\n"
+           "        the desktop's message box (sets ok, okcancel, abortretryignore, yesnocancel, yesno,\n"
+           "        retrycancel); prints \"Yes (6)\", exit status = the result; --modeless returns at once\n"
+           "  web N [ADDRESS]       open the suite's web page N (1 info ... 6 homepage) or ADDRESS (N = 0)\n"
+           "  folder [--title T]    choose a folder; prints it, exit status 1 when cancelled\n"
            "\n"
            "Values: s:text i:12 n:12 d:1.5 f:1.5 b:true y:7 empty null missing o:BUS:PATH;\n"
            "without a prefix: true/false, whole numbers (Long), numbers (Double), text.\n";
@@ -197,6 +209,14 @@ int run(const QStringList& args)
         return runMeter(c, rest);
     if (cmd == QLatin1String("error"))
         return runError(c, rest);
+    if (cmd == QLatin1String("message"))
+        return runMessage(c, rest);
+    if (cmd == QLatin1String("msgbox"))
+        return runMsgBox(c, rest);
+    if (cmd == QLatin1String("web"))
+        return runWeb(c, rest);
+    if (cmd == QLatin1String("folder"))
+        return runFolder(c, rest);
     usageError(QStringLiteral("unknown command \"%1\" (qvctl help)").arg(cmd));
 }
 

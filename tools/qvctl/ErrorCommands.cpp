@@ -2,6 +2,7 @@
 
 #include "qv/ClientValue.h"
 #include "qv/Proxies.h"
+#include "ResultNames.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -11,20 +12,6 @@ namespace qvctl {
 namespace {
 
 [[noreturn]] void usageError(const QString& what) { throw std::invalid_argument(what.toStdString()); }
-
-QString buttonName(std::int32_t result)
-{
-    switch (result) {
-    case 1: return QStringLiteral("OK");
-    case 2: return QStringLiteral("Cancel");
-    case 3: return QStringLiteral("Abort");
-    case 4: return QStringLiteral("Retry");
-    case 5: return QStringLiteral("Ignore");
-    case 6: return QStringLiteral("Yes");
-    case 7: return QStringLiteral("No");
-    default: return QStringLiteral("?");
-    }
-}
 
 }  // namespace
 
@@ -68,7 +55,7 @@ int runError(qv::client::Connection& c, const QStringList& args)
         result = fehler.EMW(oErr, text, title);
     else
         fehler.ErrorMsg(oErr, text, title);
-    std::printf("%s (%d)\n", qPrintable(buttonName(result)), result);
+    std::printf("%s (%d)\n", qPrintable(resultName(result)), result);
     std::fflush(stdout);
     return 0;
 }

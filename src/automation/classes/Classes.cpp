@@ -20,7 +20,6 @@ ClassDef withoutMembers(const char* className)
 
 ClassDef clipClass() { return withoutMembers("qv_Clip"); }
 ClassDef systemInfoClass() { return withoutMembers("qv_SystemInfo"); }
-ClassDef bffDialogClass() { return withoutMembers("qv_bffDialog"); }
 
 void registerPublicClasses(ObjectTable& table)
 {

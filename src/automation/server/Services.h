@@ -17,6 +17,9 @@ class ClientObjectReader;
 class MeterWindow;
 struct MeterEnvironment;
 struct DialogEnvironment;
+class MessageForms;
+class WebShortcuts;
+class FolderDialog;
 struct ProcessState;
 namespace errors {
 struct ErrorMessageEnvironment;
@@ -34,6 +37,9 @@ struct Services {
     const MeterEnvironment* meters = nullptr;               // what every progress meter works with
     std::function<std::unique_ptr<MeterWindow>()> makeMeterWindow;  // a new, unloaded progress window
     const DialogEnvironment* dialogs = nullptr;             // what every dialog window works with
+    MessageForms* messageForms = nullptr;                   // the message windows (modal and modeless)
+    WebShortcuts* web = nullptr;                            // the suite's web pages
+    FolderDialog* folderDialog = nullptr;                   // the desktop's folder chooser
 };
 
 }  // namespace qv
