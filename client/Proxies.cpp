@@ -34,8 +34,10 @@ QString Misc::WinPfad(QString& sKennung) const
 
 std::int16_t Misc::Message(const QString& sText, const QString& sTitel, std::int32_t vbMsgIcon) const
 {
-    return h_.call(QStringLiteral("Message"), {Variant::string(sText), Variant::string(sTitel), Variant::longValue(vbMsgIcon)})
-        .toInteger();
+    // The typed method takes every argument: the check box's text and state
+    // as their defaults (no check box).
+    bool unchecked = false;
+    return Message(sText, sTitel, vbMsgIcon, QString(), unchecked);
 }
 
 std::int16_t Misc::Message(const QString& sText, const QString& sTitel, std::int32_t vbMsgIcon, const QString& txtChkHinweis,
