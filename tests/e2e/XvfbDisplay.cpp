@@ -51,7 +51,7 @@ def boxes():
     return found
 
 def describe(alert):
-    labels = pyatspi.utils.findAllDescendants(alert, lambda a: a.getRole() == pyatspi.ROLE_LABEL)
+    labels = pyatspi.utils.findAllDescendants(alert, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name)
     buttons = pyatspi.utils.findAllDescendants(alert, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
     default = [b.name for b in buttons if b.getState().contains(pyatspi.STATE_IS_DEFAULT)]
     return {'text': labels[0].name if labels else alert.name,
