@@ -5,6 +5,7 @@
 #include "config/Settings.h"
 #include "core/ProcessState.h"
 #include "dialogs/SkinOnly.h"
+#include "platform/qt/QtBrowser.h"
 #include "server/LoadedWindows.h"
 #include "translation/FormTranslation.h"
 #include "translation/TextTranslation.h"
@@ -37,6 +38,7 @@ DialogEnvironment dialogEnvironment(const MeterParts& p, bool unattended)
     env.windowLoaded = [&windows = p.windows] { windows.loaded(); };
     env.windowUnloaded = [&windows = p.windows] { windows.unloaded(); };
     env.unattended = [unattended] { return unattended; };
+    env.startBrowser = [](const QString& address) { platform::openInBrowser(address); };
     return env;
 }
 

@@ -13,15 +13,19 @@
 #include "core/Tasks.h"
 #include "core/ProcessState.h"
 #include "db/DatabaseConstants.h"
+#include "dialogs/About.h"
 #include "dialogs/SkinOnly.h"
+#include "dialogs/Splash.h"
 #include "dialogs/UnattendedMessageBox.h"
 #include "errors/EmwErrorReporter.h"
 #include "errors/ErrorMessageService.h"
 #include "meter/MeterRegistry.h"
 #include "platform/posix/LinuxFileProbe.h"
+#include "platform/qt/QtAboutWindow.h"
 #include "platform/qt/QtHourglass.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtMeterWindow.h"
+#include "platform/qt/QtSplashWindow.h"
 #include "platform/qt/QtWindowOwner.h"
 #include "platform/sqlcipher/SqlCipherEngine.h"
 #include "post/PostBus.h"
@@ -94,6 +98,8 @@ struct Server::Parts {
     MeterEnvironment meterEnvironment =
         qv::meterEnvironment({settings, messageBox, meters, texts, forms, skin, windows});
     DialogEnvironment dialogs = qv::dialogEnvironment({settings, messageBox, meters, texts, forms, skin, windows}, unattended());
+    Splash splash{std::make_unique<platform::QtSplashWindow>(), dialogs};
+    About about{std::make_unique<platform::QtAboutWindow>(), dialogs};
     Services services{
         .settings = &settings,
         .messageBox = &messageBox,
@@ -106,6 +112,8 @@ struct Server::Parts {
         .meters = &meterEnvironment,
         .makeMeterWindow = [this] { return std::make_unique<platform::QtMeterWindow>(&windowOwner); },
         .dialogs = &dialogs,
+        .splash = &splash,
+        .about = &about,
     };
     ObjectTable objects{services};
     EventRaiser events{transport, objects};
@@ -116,13 +124,13 @@ struct Server::Parts {
 
 namespace {
 
-// The environment of the error service, in one place. No splash window
-// exists yet, so there is nothing to close.
-void wireErrorMessages(errors::ErrorMessageEnvironment& env, const MeterRegistry& meters, translation::TextTranslation& texts)
+// The environment of the error service, in one place.
+void wireErrorMessages(errors::ErrorMessageEnvironment& env, const MeterRegistry& meters, translation::TextTranslation& texts,
+                       Splash& splash)
 {
     env.progressWindows = &meters;
     env.TRT = [&texts](const QString& text) { return texts.TRT(text); };
-    env.closeSplash = {};
+    env.closeSplash = [&splash] { splash.close(); };
     env.resetMousePointer = [] { platform::QtHourglass::resetMousePointer(); };
     env.processEvents = [] { QCoreApplication::processEvents(); };
 }
@@ -132,7 +140,7 @@ void wireErrorMessages(errors::ErrorMessageEnvironment& env, const MeterRegistry
 Server::Server() : parts_(std::make_unique<Parts>())
 {
     Parts& p = *parts_;
-    wireErrorMessages(p.errorEnvironment, p.meters, p.texts);
+    wireErrorMessages(p.errorEnvironment, p.meters, p.texts, p.splash);
     trace::useSettingsForTrace(&p.settings);
     trace::forwardWarningsToTrace(&trace::processTrace());
     registerPublicClasses(p.objects);

@@ -17,6 +17,8 @@ class ClientObjectReader;
 class MeterWindow;
 struct MeterEnvironment;
 struct DialogEnvironment;
+class Splash;
+class About;
 struct ProcessState;
 namespace errors {
 struct ErrorMessageEnvironment;
@@ -34,6 +36,8 @@ struct Services {
     const MeterEnvironment* meters = nullptr;               // what every progress meter works with
     std::function<std::unique_ptr<MeterWindow>()> makeMeterWindow;  // a new, unloaded progress window
     const DialogEnvironment* dialogs = nullptr;             // what every dialog window works with
+    Splash* splash = nullptr;                               // the one splash window of the server
+    About* about = nullptr;                                 // the one about window of the server
 };
 
 }  // namespace qv
