@@ -27,6 +27,18 @@ public:
     Variant Vestwin_Eintrag(QString& sAppGruppenname, QString& sAppKey, Variant& vSetDefault) const;
     std::int16_t Vestwin_Schreiben(QString& sAppGruppenname, QString& sAppKey, Variant& vToSet) const;
     QString WinPfad(QString& sKennung) const;
+
+    // The splash window while the application starts: objApp is its
+    // application object (an AppValue of qv/ClientValue.h; nothing leaves
+    // the title, long name and version lines off), lAppID selects the
+    // titles. BootInfo_Unload removes the splash a second later; releasing
+    // this object without it does the same.
+    void BootInfo_Show(const ObjectRef& objApp, std::int32_t lAppID = 0, const QString& sAppname = {}) const;
+    void BootInfo_Unload() const { h_.call(QStringLiteral("BootInfo_Unload")); }
+    // The about window, shown without waiting; the server reads Title,
+    // Major, Minor and Revision of objApp while this call waits.
+    void AppInfo_Show(const ObjectRef& objApp, std::int32_t lAppID = 0, const QString& sAppname = {}) const;
+    void AppInfo_Unload(const ObjectRef& objApp = {}) const;
 };
 
 class User : public Proxy {

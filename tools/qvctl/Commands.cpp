@@ -3,6 +3,7 @@
 #include "ErrorCommands.h"
 #include "MeterCommands.h"
 #include "PostCommands.h"
+#include "SplashCommands.h"
 #include "ValueSyntax.h"
 
 #include "automation/SlotTable.h"
@@ -53,6 +54,11 @@ const char* usage()
            "Error messages:\n"
            "  error NUMBER [--description D] [--source S] [--text T] [--title T] [--style emi|emw|msg]\n"
            "        show the message for an error object (EMI by default); prints the button\n"
+           "\n"
+           "Splash and about windows:\n"
+           "  splash [--app N] [--name NAME] [--title T] [--version MAJOR.MINOR.REV] [--no-object]\n"
+           "  about [--title T] [--version MAJOR.MINOR.REV] [--name NAME] [--app N] [--no-object]\n"
+           "        show the window until stdin closes (then BootInfo_Unload / AppInfo_Unload)\n"
            "\n"
            "Values: s:text i:12 n:12 d:1.5 f:1.5 b:true y:7 empty null missing o:BUS:PATH;\n"
            "without a prefix: true/false, whole numbers (Long), numbers (Double), text.\n";
@@ -197,6 +203,8 @@ int run(const QStringList& args)
         return runMeter(c, rest);
     if (cmd == QLatin1String("error"))
         return runError(c, rest);
+    if (cmd == QLatin1String("splash") || cmd == QLatin1String("about"))
+        return cmd == QLatin1String("splash") ? runSplash(c, rest) : runAbout(c, rest);
     usageError(QStringLiteral("unknown command \"%1\" (qvctl help)").arg(cmd));
 }
 

@@ -89,6 +89,8 @@ public:
         setAttribute(Qt::WA_DeleteOnClose, false);
         setModal(false);
         setFixedSize(twipsToPixels(this, kWidth), twipsToPixels(this, kHeight));
+        // A skin gives every widget its text size; the title keeps its own.
+        setStyleSheet(QStringLiteral("QLabel#lblTitle { font-size: 14pt; font-weight: bold; }"));
 
         auto* logoLabel = new QLabel(this);
         logoLabel->setObjectName(QStringLiteral("pbLogoBasis"));
@@ -103,7 +105,8 @@ public:
         title = label("lblTitle", QStringLiteral("VESTRANN AVA"), designFont(QStringLiteral("Arial"), 14.25, true),
                       kTitleBox, this);
         label("lblDescription", QString::fromUtf8(kDescription), designFont(QStringLiteral("Arial"), 9), kDescriptionBox,
-              this);
+              this)
+            ->setWordWrap(true);
         auto* line = new QFrame(this);
         line->setObjectName(QStringLiteral("Line1"));
         line->setProperty("qvKind", QStringLiteral("Line"));

@@ -206,7 +206,15 @@ void QtSplashWindow::setDropShadow()
     // type, which this window is from its creation.
 }
 
-void QtSplashWindow::setAlpha(int byAlpha) { frm().setWindowOpacity(qBound(0, byAlpha, 255) / 255.0); }
+void QtSplashWindow::setAlpha(int byAlpha)
+{
+    FrmSplash& f = frm();
+    f.setWindowOpacity(qBound(0, byAlpha, 255) / 255.0);
+    // The window system hears of the new opacity with the next request
+    // that is sent off, and a fading window has nothing else to send: a
+    // repaint sends it.
+    f.update();
+}
 
 void QtSplashWindow::show()
 {
