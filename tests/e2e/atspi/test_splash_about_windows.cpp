@@ -167,6 +167,23 @@ TEST_F(SplashAboutTest, SplashGoesByItselfAfterTwentySeconds)
     EXPECT_EQ(qvctl->state(), QProcess::Running) << "the client still holds its object";
 }
 
+// Catches: an error message opening under the splash (the error service
+// must take the splash away before its box).
+TEST_F(SplashAboutTest, AnErrorMessageTakesTheSplashAwayFirst)
+{
+    auto c = client();
+    client::Misc misc(c);
+    client::AppValue app(c, QStringLiteral("Kalkulation"));
+    misc.BootInfo_Show(app, 1);
+    ASSERT_TRUE(display_.waitForAccessibleWindow(kSplash));
+    QProcess* qvctl = startQvctl({QStringLiteral("error"), QStringLiteral("53"), QStringLiteral("--description"),
+                                  QStringLiteral("Datei fehlt")});
+    ASSERT_TRUE(display_.waitForMessageBox());
+    EXPECT_TRUE(display_.accessibleWindows(kSplash).empty());
+    ASSERT_TRUE(display_.press(QStringLiteral("Ignore")));
+    EXPECT_EQ(waitForLine(qvctl, QStringLiteral("(")), QStringLiteral("Ignore (5)"));
+}
+
 // ---- about window ---------------------------------------------------------------
 
 // Catches: the caller's name or build number not read from its object, the
