@@ -145,4 +145,12 @@ ErrorValue::ErrorValue(Connection& c, std::int32_t number, const QString& descri
 {
 }
 
+AppValue::AppValue(Connection& c, const QString& title, std::int16_t major, std::int16_t minor, std::int16_t revision)
+    : ClientValue(c, {{QStringLiteral("Title"), Variant::string(title)},
+                      {QStringLiteral("Major"), Variant::integer(major)},
+                      {QStringLiteral("Minor"), Variant::integer(minor)},
+                      {QStringLiteral("Revision"), Variant::integer(revision)}})
+{
+}
+
 }  // namespace qv::client

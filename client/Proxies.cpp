@@ -63,6 +63,21 @@ void Misc::GoToWeb(std::int32_t eWebAdress, const QString& OtherWebAdress) const
     h_.call(QStringLiteral("GoToWeb"), {Variant::longValue(eWebAdress), Variant::string(OtherWebAdress)});
 }
 
+void Misc::BootInfo_Show(const ObjectRef& objApp, std::int32_t lAppID, const QString& sAppname) const
+{
+    h_.call(QStringLiteral("BootInfo_Show"), {Variant::object(objApp), Variant::longValue(lAppID), Variant::string(sAppname)});
+}
+
+void Misc::AppInfo_Show(const ObjectRef& objApp, std::int32_t lAppID, const QString& sAppname) const
+{
+    h_.call(QStringLiteral("AppInfo_Show"), {Variant::object(objApp), Variant::longValue(lAppID), Variant::string(sAppname)});
+}
+
+void Misc::AppInfo_Unload(const ObjectRef& objApp) const
+{
+    h_.call(QStringLiteral("AppInfo_Unload"), {Variant::object(objApp)});
+}
+
 bool User::SetUser(QString& name, std::int32_t& id, QString& password) const
 {
     std::vector<Variant> a{Variant::string(name), Variant::longValue(id), Variant::string(password)};

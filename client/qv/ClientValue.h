@@ -63,4 +63,14 @@ public:
     ErrorValue(Connection& c, std::int32_t number, const QString& description = {}, const QString& source = {});
 };
 
+// An application object from plain values: Title (String), Major, Minor,
+// Revision (Integer), as the about and splash windows read it.
+//
+//   qv::client::AppValue app(bus, "Kalkulation", 5, 0, 12);
+//   misc.AppInfo_Show(app, 2);
+class AppValue : public ClientValue {
+public:
+    AppValue(Connection& c, const QString& title, std::int16_t major = 0, std::int16_t minor = 0, std::int16_t revision = 0);
+};
+
 }  // namespace qv::client

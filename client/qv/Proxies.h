@@ -45,6 +45,17 @@ public:
     // Opens the suite's web page eWebAdress (1 Info ... 6 Homepage, 7 16Bit)
     // or, with 0, OtherWebAdress.
     void GoToWeb(std::int32_t eWebAdress, const QString& OtherWebAdress = {}) const;
+    // The splash window while the application starts: objApp is its
+    // application object (an AppValue of qv/ClientValue.h; nothing leaves
+    // the title, long name and version lines off), lAppID selects the
+    // titles. BootInfo_Unload removes the splash a second later; releasing
+    // this object without it does the same.
+    void BootInfo_Show(const ObjectRef& objApp, std::int32_t lAppID = 0, const QString& sAppname = {}) const;
+    void BootInfo_Unload() const { h_.call(QStringLiteral("BootInfo_Unload")); }
+    // The about window, shown without waiting; the server reads Title,
+    // Major, Minor and Revision of objApp while this call waits.
+    void AppInfo_Show(const ObjectRef& objApp, std::int32_t lAppID = 0, const QString& sAppname = {}) const;
+    void AppInfo_Unload(const ObjectRef& objApp = {}) const;
 };
 
 class User : public Proxy {

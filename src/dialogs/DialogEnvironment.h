@@ -37,6 +37,9 @@ struct DialogEnvironment {
     // True when nobody can answer a window (no display): a window that
     // would wait for an answer logs its text and is answered at once.
     std::function<bool()> unattended;
+    // Opens an address in the user's web browser (the about window's
+    // Internet button).
+    std::function<void(const QString& address)> startBrowser;
 
     QString translate(const QString& text) const { return TRT ? TRT(text) : text; }
 };

@@ -16,17 +16,22 @@
 #include "dialogs/MessageForm.h"
 #include "dialogs/SkinOnly.h"
 #include "dialogs/WebShortcuts.h"
+#include "dialogs/About.h"
+#include "dialogs/SkinOnly.h"
+#include "dialogs/Splash.h"
 #include "dialogs/UnattendedMessageBox.h"
 #include "errors/EmwErrorReporter.h"
 #include "errors/ErrorMessageService.h"
 #include "meter/MeterRegistry.h"
 #include "platform/posix/LinuxFileProbe.h"
+#include "platform/qt/QtAboutWindow.h"
 #include "platform/qt/QtHourglass.h"
 #include "platform/qt/QtFolderDialog.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtMessageWindow.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/QtMeterWindow.h"
+#include "platform/qt/QtSplashWindow.h"
 #include "platform/qt/QtWindowOwner.h"
 #include "platform/sqlcipher/SqlCipherEngine.h"
 #include "post/PostBus.h"
@@ -103,6 +108,8 @@ struct Server::Parts {
     platform::QtUrlOpener urlOpener;
     WebShortcuts web{dialogs, messageForms, urlOpener, state.gsWWW};
     platform::QtFolderDialog folderDialog;
+    Splash splash{std::make_unique<platform::QtSplashWindow>(), dialogs};
+    About about{std::make_unique<platform::QtAboutWindow>(), dialogs};
     Services services{
         .settings = &settings,
         .messageBox = &messageBox,
@@ -118,6 +125,8 @@ struct Server::Parts {
         .messageForms = &messageForms,
         .web = &web,
         .folderDialog = &folderDialog,
+        .splash = &splash,
+        .about = &about,
     };
     ObjectTable objects{services};
     EventRaiser events{transport, objects};
@@ -128,13 +137,13 @@ struct Server::Parts {
 
 namespace {
 
-// The environment of the error service, in one place. No splash window
-// exists yet, so there is nothing to close.
-void wireErrorMessages(errors::ErrorMessageEnvironment& env, const MeterRegistry& meters, translation::TextTranslation& texts)
+// The environment of the error service, in one place.
+void wireErrorMessages(errors::ErrorMessageEnvironment& env, const MeterRegistry& meters, translation::TextTranslation& texts,
+                       Splash& splash)
 {
     env.progressWindows = &meters;
     env.TRT = [&texts](const QString& text) { return texts.TRT(text); };
-    env.closeSplash = {};
+    env.closeSplash = [&splash] { splash.close(); };
     env.resetMousePointer = [] { platform::QtHourglass::resetMousePointer(); };
     env.processEvents = [] { QCoreApplication::processEvents(); };
 }
@@ -144,7 +153,10 @@ void wireErrorMessages(errors::ErrorMessageEnvironment& env, const MeterRegistry
 Server::Server() : parts_(std::make_unique<Parts>())
 {
     Parts& p = *parts_;
-    wireErrorMessages(p.errorEnvironment, p.meters, p.texts);
+    wireErrorMessages(p.errorEnvironment, p.meters, p.texts, p.splash);
+    // The about window's Internet button opens its address as the web
+    // shortcuts do.
+    p.dialogs.startBrowser = [&web = p.web](const QString& address) { web.StartInternetBrowser(QV_WWW_OTHER, address); };
     trace::useSettingsForTrace(&p.settings);
     trace::forwardWarningsToTrace(&trace::processTrace());
     registerPublicClasses(p.objects);

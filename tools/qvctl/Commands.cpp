@@ -4,6 +4,7 @@
 #include "ErrorCommands.h"
 #include "MeterCommands.h"
 #include "PostCommands.h"
+#include "SplashCommands.h"
 #include "ValueSyntax.h"
 
 #include "automation/SlotTable.h"
@@ -65,6 +66,11 @@ const char* usage()
            "        retrycancel); prints \"Yes (6)\", exit status = the result; --modeless returns at once\n"
            "  web N [ADDRESS]       open the suite's web page N (1 info ... 6 homepage) or ADDRESS (N = 0)\n"
            "  folder [--title T]    choose a folder; prints it, exit status 1 when cancelled\n"
+           "\n"
+           "Splash and about windows:\n"
+           "  splash [--app N] [--name NAME] [--title T] [--version MAJOR.MINOR.REV] [--no-object]\n"
+           "  about [--title T] [--version MAJOR.MINOR.REV] [--name NAME] [--app N] [--no-object]\n"
+           "        show the window until stdin closes (then BootInfo_Unload / AppInfo_Unload)\n"
            "\n"
            "Values: s:text i:12 n:12 d:1.5 f:1.5 b:true y:7 empty null missing o:BUS:PATH;\n"
            "without a prefix: true/false, whole numbers (Long), numbers (Double), text.\n";
@@ -217,6 +223,8 @@ int run(const QStringList& args)
         return runWeb(c, rest);
     if (cmd == QLatin1String("folder"))
         return runFolder(c, rest);
+    if (cmd == QLatin1String("splash") || cmd == QLatin1String("about"))
+        return cmd == QLatin1String("splash") ? runSplash(c, rest) : runAbout(c, rest);
     usageError(QStringLiteral("unknown command \"%1\" (qvctl help)").arg(cmd));
 }
 

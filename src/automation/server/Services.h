@@ -20,6 +20,8 @@ struct DialogEnvironment;
 class MessageForms;
 class WebShortcuts;
 class FolderDialog;
+class Splash;
+class About;
 struct ProcessState;
 namespace errors {
 struct ErrorMessageEnvironment;
@@ -40,6 +42,8 @@ struct Services {
     MessageForms* messageForms = nullptr;                   // the message windows (modal and modeless)
     WebShortcuts* web = nullptr;                            // the suite's web pages
     FolderDialog* folderDialog = nullptr;                   // the desktop's folder chooser
+    Splash* splash = nullptr;                               // the one splash window of the server
+    About* about = nullptr;                                 // the one about window of the server
 };
 
 }  // namespace qv
