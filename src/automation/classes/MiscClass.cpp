@@ -4,11 +4,11 @@
 #include "automation/server/Services.h"
 #include "config/DirectoryLookup.h"
 #include "config/Settings.h"
+#include "dialogs/About.h"
+#include "dialogs/BootInfo.h"
 #include "dialogs/MessageForm.h"
 #include "dialogs/MsgBoxExt.h"
 #include "dialogs/WebShortcuts.h"
-#include "dialogs/About.h"
-#include "dialogs/BootInfo.h"
 
 #include <optional>
 
