@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtFormControls.h"
 #include "platform/qt/QtPlacementWindow.h"
+#include "platform/qt/TwipsLayout.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -70,10 +71,7 @@ public:
         setProperty("qvPlacementTag", QStringLiteral("1.0|frmMessage"));
         setProperty("qvBorderStyle", int(BorderStyle::FixedDialog));
         setAttribute(Qt::WA_DeleteOnClose, false);
-        QFont f(QStringLiteral("Tahoma"));
-        f.setStyleHint(QFont::SansSerif);
-        f.setPointSizeF(8.25);
-        setFont(f);
+        setFont(designFont(QStringLiteral("Tahoma"), 8.25));
 
         imgState = new QLabel(this);
         imgState->setObjectName(QStringLiteral("imgState"));
