@@ -40,6 +40,16 @@ ObjectHandle::ObjectHandle(QDBusConnection bus, QString service, QString path, c
 {
 }
 
+ObjectHandle ObjectHandle::adopt(QDBusConnection bus, const ObjectRef& ref)
+{
+    const QStringList parts = ref.path.split(QLatin1Char('/'));
+    // "", "qv_Runtime", class, number
+    if (ref.service.isEmpty() || parts.size() != 4 || QLatin1String("/") + parts[1] != busname::RootPath)
+        return {};
+    const iface::Interface* itf = iface::findClassInterface(parts[2]);
+    return itf ? ObjectHandle(std::move(bus), ref.service, ref.path, itf) : ObjectHandle();
+}
+
 QString ObjectHandle::service() const { return d_->service; }
 QString ObjectHandle::path() const { return d_->path; }
 const iface::Interface& ObjectHandle::interface() const { return *d_->itf; }

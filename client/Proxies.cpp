@@ -164,4 +164,26 @@ quint32 Meter::onAbbruch(std::function<void()> handler) const
     return h_.advise([handler = std::move(handler)](const QString&, std::vector<Variant>&) { handler(); });
 }
 
+Clip::StoredObject Clip::oObject() const
+{
+    const ObjectRef ref = h_.get(QStringLiteral("oObject")).toObject();
+    return {ref, ObjectHandle::adopt(bus_, ref)};
+}
+
+void Clip::SetData(std::int32_t eStorageArea) const { h_.call(QStringLiteral("SetData"), {Variant::longValue(eStorageArea)}); }
+
+QString Clip::GetData(std::int32_t eStorageArea) const
+{
+    return h_.call(QStringLiteral("GetData"), {Variant::longValue(eStorageArea)}).toText();
+}
+
+void Clip::Clear(std::int32_t eStorageArea) const { h_.call(QStringLiteral("Clear"), {Variant::longValue(eStorageArea)}); }
+
+std::int32_t Clip::GetIDCount(const QString& sIDList) const
+{
+    return h_.call(QStringLiteral("GetIDCount"), {Variant::string(sIDList)}).toLong();
+}
+
+void Clip::PlainText(const QString& sText) const { h_.call(QStringLiteral("PlainText"), {Variant::string(sText)}); }
+
 }  // namespace qv::client

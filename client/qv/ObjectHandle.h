@@ -25,6 +25,11 @@ class ObjectHandle {
 public:
     ObjectHandle() = default;
     ObjectHandle(QDBusConnection bus, QString service, QString path, const iface::Interface* itf);
+    // Takes over a reference to a server object that the server has given
+    // this client (an object fetched from a qv_Clip area): the handle
+    // releases it. An invalid handle when `ref` names no object of a public
+    // class ("/qv_Runtime/<class>/<n>").
+    static ObjectHandle adopt(QDBusConnection bus, const ObjectRef& ref);
 
     bool isValid() const { return d_ != nullptr; }
     QString service() const;  // unique bus name of the server process

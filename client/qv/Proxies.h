@@ -154,12 +154,73 @@ private:
     Variant message(const char* method, const ObjectRef& oErr, const QString& sMsgText, const QString& sMsgTitel) const;
 };
 
-// Classes whose members come with later versions of the server: reach them
-// through handle().
+// The clipboard all applications share through the server: fill the
+// fields and store them into an area (1 CLIP, 2 OLE, 3 POST, 4 EXT; 0 all
+// four), or fetch an area into the fields. An area number out of range is
+// a ClientError with run-time error 9.
+//
+//   qv::client::Clip clip(bus);
+//   clip.setSIDList(QStringLiteral("\u017E12\u017E13\u017E"));
+//   clip.SetData(qv::client::Clip::QV_CLIP_STORAGE_CLIP);
 class Clip : public Proxy {
 public:
-    explicit Clip(Connection& c) : Proxy(c, "qv_Clip") {}
+    static constexpr std::int32_t QV_CLIP_STORAGE_ALL = 0;
+    static constexpr std::int32_t QV_CLIP_STORAGE_CLIP = 1;
+    static constexpr std::int32_t QV_CLIP_STORAGE_OLE = 2;
+    static constexpr std::int32_t QV_CLIP_STORAGE_POST = 3;
+    static constexpr std::int32_t QV_CLIP_STORAGE_EXT = 4;
+    // The separator of an ID list.
+    static constexpr QChar kIdSeparator{0x017E};
+
+    explicit Clip(Connection& c) : Proxy(c, "qv_Clip"), bus_(c.bus()) {}
+    // QV_CLIP_COPY 1, CUT 2, PASTE 4, DELETE 8, MOVE 16; never stored in an area.
+    std::int32_t eAction() const { return h_.get(QStringLiteral("eAction")).toLong(); }
+    void setEAction(std::int32_t v) const { h_.set(QStringLiteral("eAction"), Variant::longValue(v)); }
+    QString sModul() const { return text("sModul"); }
+    void setSModul(const QString& v) const { setText("sModul", v); }
+    QString sIDList() const { return text("sIDList"); }
+    void setSIDList(const QString& v) const { setText("sIDList", v); }
+    QString sSQL() const { return text("sSQL"); }
+    void setSSQL(const QString& v) const { setText("sSQL", v); }
+    QString sFile() const { return text("sFile"); }
+    void setSFile(const QString& v) const { setText("sFile", v); }
+    QString sTag() const { return text("sTag"); }
+    void setSTag(const QString& v) const { setText("sTag", v); }
+    // The number of IDs of the list GetData fetched.
+    std::int32_t lIDCount() const { return h_.get(QStringLiteral("lIDCount")).toLong(); }
+
+    // Sets oObject by reference: a server object of this client (e.g. a
+    // handle's ObjectRef{service(), path()}) or an object this client
+    // exports (a ClientValue), which leaves the clipboard when this client
+    // leaves the bus.
+    void setOObject(const ObjectRef& object) const { h_.set(QStringLiteral("oObject"), Variant::object(object)); }
+    void setOObject(const ObjectHandle& object) const { setOObject(ObjectRef{object.service(), object.path()}); }
+    struct StoredObject {
+        ObjectRef ref;          // nothing: ("", "/")
+        ObjectHandle server;    // valid for a server object; holds this client's reference to it
+    };
+    StoredObject oObject() const;
+
+    void SetData(std::int32_t eStorageArea) const;
+    // Returns the area's sModul and fills the fields and lIDCount.
+    QString GetData(std::int32_t eStorageArea) const;
+    void Clear(std::int32_t eStorageArea) const;
+    // 0 when the list has more than 32767 IDs (the server shows a message).
+    std::int32_t GetIDCount(const QString& sIDList) const;
+    // Puts sText on the desktop's clipboard.
+    void PlainText(const QString& sText) const;
+    // Whether the desktop's clipboard still starts with the first 200
+    // characters of the last PlainText.
+    bool IsPlainTextLikeClipboard() const { return h_.call(QStringLiteral("IsPlainTextLikeClipboard")).toBool(); }
+
+private:
+    QString text(const char* field) const { return h_.get(QLatin1String(field)).toText(); }
+    void setText(const char* field, const QString& v) const { h_.set(QLatin1String(field), Variant::string(v)); }
+    QDBusConnection bus_;
 };
+
+// Classes whose members come with later versions of the server: reach them
+// through handle().
 class SystemInfo : public Proxy {
 public:
     explicit SystemInfo(Connection& c) : Proxy(c, "qv_SystemInfo") {}

@@ -34,6 +34,9 @@ public:
     virtual bool isConnected() const = 0;
     // The transport's reason when it is not connected.
     virtual QString lastError() const = 0;
+    // The server's own unique name on the bus (":1.42"); clients name the
+    // server's objects with it or with the well-known name.
+    virtual QString uniqueName() const = 0;
 
     // Hands every method call to rootPath and the paths below it to handler.
     // False when the path is taken.

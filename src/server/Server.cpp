@@ -5,11 +5,15 @@
 #include "automation/server/ClientErrorObject.h"
 #include "automation/server/EventRaiser.h"
 #include "automation/server/ObjectTable.h"
+#include "automation/server/ServerObjectKeeper.h"
 #include "automation/server/Services.h"
 #include "automation/BusNames.h"
 #include "automation/qtdbus/QtDBusTransport.h"
+#include "clip/ClipAreas.h"
+#include "clip/ClipLog.h"
 #include "config/Settings.h"
 #include "config/StartUp.h"
+#include "core/IgnoreFailure.h"
 #include "core/Tasks.h"
 #include "core/ProcessState.h"
 #include "db/DatabaseConstants.h"
@@ -31,6 +35,7 @@
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/QtMeterWindow.h"
 #include "platform/qt/QtSplashWindow.h"
+#include "platform/qt/QtSystemClipboard.h"
 #include "platform/qt/QtWindowOwner.h"
 #include "platform/sqlcipher/SqlCipherEngine.h"
 #include "post/PostBus.h"
@@ -109,6 +114,9 @@ struct Server::Parts {
     platform::QtFolderDialog folderDialog;
     Splash splash{std::make_unique<platform::QtSplashWindow>(), dialogs};
     About about{std::make_unique<platform::QtAboutWindow>(), dialogs};
+    platform::QtSystemClipboard systemClipboard;
+    ServerObjectKeeper clipKeeper{objects, [this] { return transport.uniqueName(); }};
+    clip::ClipAreas clipAreas{clipKeeper, systemClipboard, messageBox, [this](const QString& text) { return texts.TRT(text); }};
     Services services{
         .settings = &settings,
         .messageBox = &messageBox,
@@ -126,12 +134,17 @@ struct Server::Parts {
         .folderDialog = &folderDialog,
         .splash = &splash,
         .about = &about,
+        .clipAreas = &clipAreas,
+        .clipKeeper = &clipKeeper,
     };
     ObjectTable objects{services};
     EventRaiser events{transport, objects};
     ClientObjectReader clientObjects{transport};
     BusEndpoint endpoint{transport, objects, services};
     std::unique_ptr<ServerLifetime> lifetime;
+
+    // The areas give their objects back while the object table still lives.
+    ~Parts() { ignoreFailure(lcClip, "emptying the clipboard areas", [this] { clipAreas.clear(clip::QV_CLIP_STORAGE_ALL); }); }
 };
 
 namespace {
@@ -159,6 +172,9 @@ Server::Server() : parts_(std::make_unique<Parts>())
     trace::useSettingsForTrace(&p.settings);
     trace::forwardWarningsToTrace(&trace::processTrace());
     registerPublicClasses(p.objects);
+    // A client's own objects leave the clipboard with the client.
+    QObject::connect(&p.objects, &ObjectTable::clientLeft, &p.objects,
+                     [&areas = p.clipAreas](const QString& client) { areas.forgetObjectsOf(client); });
 }
 
 Server::~Server() = default;

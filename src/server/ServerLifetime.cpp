@@ -27,7 +27,7 @@ ServerLifetime::ServerLifetime(wire::Transport& transport, QString serviceName, 
     watch->start(kConnectionCheckMs);
 }
 
-bool ServerLifetime::isIdle() const { return objects_.count() == 0 && windows_.count() == 0; }
+bool ServerLifetime::isIdle() const { return !objects_.anyHeldByClient() && windows_.count() == 0; }
 
 void ServerLifetime::scheduleCheck()
 {

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "ClipCommands.h"
 #include "DialogCommands.h"
 #include "ErrorCommands.h"
 #include "MeterCommands.h"
@@ -71,6 +72,16 @@ const char* usage()
            "  splash [--app N] [--name NAME] [--title T] [--version MAJOR.MINOR.REV] [--no-object]\n"
            "  about [--title T] [--version MAJOR.MINOR.REV] [--name NAME] [--app N] [--no-object]\n"
            "        show the window until stdin closes (then BootInfo_Unload / AppInfo_Unload)\n"
+           "\n"
+           "Shared clipboard (areas: 1 clip, 2 ole, 3 post, 4 ext, 0 all):\n"
+           "  clip set AREA [--modul M] [--ids LIST] [--sql S] [--file F] [--tag T] [--object CLASS|o:BUS:PATH]\n"
+           "        store into the area(s); --object CLASS makes a new server object for it\n"
+           "  clip get AREA         fetch an area and print its fields and ID count\n"
+           "  clip clear AREA       empty the area(s)\n"
+           "  clip count LIST       the number of IDs in LIST\n"
+           "        --separator C: C stands for the ID separator (U+017E) in LIST and in the output\n"
+           "  clip text TEXT        put TEXT on the desktop's clipboard\n"
+           "  clip like             whether the desktop's clipboard still holds it (exit status 1: no)\n"
            "\n"
            "Values: s:text i:12 n:12 d:1.5 f:1.5 b:true y:7 empty null missing o:BUS:PATH;\n"
            "without a prefix: true/false, whole numbers (Long), numbers (Double), text.\n";
@@ -223,6 +234,8 @@ int run(const QStringList& args)
         return runWeb(c, rest);
     if (cmd == QLatin1String("folder"))
         return runFolder(c, rest);
+    if (cmd == QLatin1String("clip"))
+        return runClip(c, rest);
     if (cmd == QLatin1String("splash") || cmd == QLatin1String("about"))
         return cmd == QLatin1String("splash") ? runSplash(c, rest) : runAbout(c, rest);
     usageError(QStringLiteral("unknown command \"%1\" (qvctl help)").arg(cmd));

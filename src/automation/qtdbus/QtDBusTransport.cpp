@@ -84,6 +84,8 @@ bool QtDBusTransport::isConnected() const { return bus_.isConnected(); }
 
 QString QtDBusTransport::lastError() const { return bus_.lastError().message(); }
 
+QString QtDBusTransport::uniqueName() const { return bus_.baseService(); }
+
 bool QtDBusTransport::serve(const QString& rootPath, CallHandler handler)
 {
     root_ = std::make_unique<Root>(std::move(handler));

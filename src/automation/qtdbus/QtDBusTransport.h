@@ -23,6 +23,7 @@ public:
 
     bool isConnected() const override;
     QString lastError() const override;
+    QString uniqueName() const override;
     bool serve(const QString& rootPath, CallHandler handler) override;
     void call(const wire::BusMessage& call, int timeoutMs, ReplyHandler done) override;
     void watchClient(const QString& client, ClientGone gone) override;

@@ -105,6 +105,15 @@ void ObjectTable::release(AutomationObject& obj, const QString& client)
     if (held && !obj.isHeldBy(client))
         countHolder(client, -1);
     destroyIfUnheld(obj);
+    emit countChanged(count());
+}
+
+bool ObjectTable::anyHeldByClient() const
+{
+    for (auto it = heldBy_.cbegin(); it != heldBy_.cend(); ++it)
+        if (!isServerHolder(it.key()))
+            return true;
+    return false;
 }
 
 void ObjectTable::clientGone(const QString& client)
@@ -124,6 +133,8 @@ void ObjectTable::clientGone(const QString& client)
         obj->release(client, true);
         destroyIfUnheld(*obj);
     }
+    emit clientLeft(client);
+    emit countChanged(count());
 }
 
 void ObjectTable::endCall(AutomationObject& obj)

@@ -45,6 +45,11 @@ public:
     void clientGone(const QString& client);
 
     int count() const { return static_cast<int>(objects_.size()); }
+    // Whether any client holds an object. References the server takes
+    // itself (a clipboard area's object) do not keep it serving.
+    bool anyHeldByClient() const;
+    // Holders in parentheses are the server's own: no bus name looks so.
+    static bool isServerHolder(const QString& holder) { return holder.startsWith(QLatin1Char('(')); }
     // Objects `client` holds at least one reference to.
     int countHeldBy(const QString& client) const { return heldBy_.value(client); }
 
@@ -56,6 +61,9 @@ public:
 
 signals:
     void clientAppeared(const QString& client);
+    // After everything `client` held was released.
+    void clientLeft(const QString& client);
+    // The number of objects, or who holds them, changed.
     void countChanged(int count);
 
 private:

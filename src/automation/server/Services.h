@@ -23,6 +23,10 @@ class FolderDialog;
 class Splash;
 class About;
 struct ProcessState;
+class ServerObjectKeeper;
+namespace clip {
+class ClipAreas;
+}
 namespace errors {
 struct ErrorMessageEnvironment;
 }
@@ -44,6 +48,8 @@ struct Services {
     FolderDialog* folderDialog = nullptr;                   // the desktop's folder chooser
     Splash* splash = nullptr;                               // the one splash window of the server
     About* about = nullptr;                                 // the one about window of the server
+    clip::ClipAreas* clipAreas = nullptr;                   // the four storage areas all clients share
+    ServerObjectKeeper* clipKeeper = nullptr;               // checks the objects clients store there
 };
 
 }  // namespace qv

@@ -1,0 +1,5 @@
+#include "clip/ClipLog.h"
+
+namespace qv {
+Q_LOGGING_CATEGORY(lcClip, "qv.clip", QtInfoMsg)
+}
