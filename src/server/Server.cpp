@@ -114,7 +114,11 @@ struct Server::Parts {
     platform::QtFolderDialog folderDialog;
     Splash splash{std::make_unique<platform::QtSplashWindow>(), dialogs};
     About about{std::make_unique<platform::QtAboutWindow>(), dialogs};
-    platform::QtSystemClipboard systemClipboard;
+    // On a desktop the server hands out the text it put on the clipboard, so
+    // it stays while it owns the clipboard, as it does while a window is
+    // loaded. Without a display nobody else can read it.
+    platform::QtSystemClipboard systemClipboard{
+        unattended() ? std::function<void(bool)>() : [this](bool owned) { owned ? windows.loaded() : windows.unloaded(); }};
     ServerObjectKeeper clipKeeper{objects, [this] { return transport.uniqueName(); }};
     clip::ClipAreas clipAreas{clipKeeper, systemClipboard, messageBox, [this](const QString& text) { return texts.TRT(text); }};
     Services services{
