@@ -169,13 +169,13 @@ TEST_F(BusFixture, BadCallsGetClearErrorsAndChangeNothing)
 TEST_F(BusFixture, MembersNotBuiltYetAnswerWithAClearAutomationError)
 {
     auto c = client();
-    client::Clip clip(c);
+    client::SystemInfo info(c);
     try {
-        clip.handle().get(QStringLiteral("sModul"));
+        info.handle().get(QStringLiteral("Zeitformat"));
         ADD_FAILURE() << "no error";
     } catch (const ClientError& e) {
         EXPECT_EQ(e.number(), 445);
-        EXPECT_TRUE(e.message().contains(QStringLiteral("qv_Clip.sModul"))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("qv_SystemInfo.Zeitformat"))) << qPrintable(e.message());
     }
 }
 

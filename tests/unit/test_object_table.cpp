@@ -94,3 +94,24 @@ TEST_F(ObjectTableTest, OneClientHoldsAtMostTheCapOfObjects)
     EXPECT_EQ(table->countHeldBy(greedy), 0);
     EXPECT_EQ(table->count(), 1) << "only the other client's object is left";
 }
+
+// The server's own references (a clipboard area's object) keep an object
+// alive but must not keep the server running for nobody; a client that
+// leaves is announced only after its references are gone.
+TEST_F(ObjectTableTest, TheServersOwnReferencesKeepObjectsButNoClient)
+{
+    const QString user = create("qv_User", QStringLiteral(":1.4"));
+    AutomationObject& obj = *table->find(user);
+    table->addRef(obj, QStringLiteral("(clip)"));
+    EXPECT_TRUE(table->anyHeldByClient());
+    QStringList leftWith;
+    QObject::connect(table.get(), &ObjectTable::clientLeft, [&](const QString& client) {
+        leftWith << client + QStringLiteral(" holds ") + QString::number(table->countHeldBy(client));
+    });
+    table->clientGone(QStringLiteral(":1.4"));
+    EXPECT_EQ(leftWith, QStringList{QStringLiteral(":1.4 holds 0")});
+    EXPECT_FALSE(table->anyHeldByClient());
+    EXPECT_TRUE(ended.isEmpty()) << "the server's reference keeps the object";
+    table->release(obj, QStringLiteral("(clip)"));
+    EXPECT_EQ(ended, QStringList{user});
+}
