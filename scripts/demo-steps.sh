@@ -37,6 +37,11 @@ echo "-- receiver A:"; quiet < /tmp/qv-demo-A.$$ | sed 's/^/   /'
 echo "-- receiver B:"; quiet < /tmp/qv-demo-B.$$ | sed 's/^/   /'
 rm -f /tmp/qv-demo-A.$$ /tmp/qv-demo-B.$$
 
+say "The shared clipboard: one process stores IDs, SQL and a live object, another fetches them"
+"$qvctl" clip set post --modul Demo --ids ,12,13,0, --separator , --sql "SELECT * FROM LV" --object qv_Meter 2>&1 | quiet
+"$qvctl" clip get post --separator , 2>&1 | quiet
+"$qvctl" clip clear all 2>&1 | quiet
+
 say "Late-bound call by name (GetIDsOfNames + Invoke) and the class's type info"
 "$qvctl" call qv_Misc Vestwin_Eintrag s:Demo s:Begruessung s: 2>&1 | quiet
 "$qvctl" typeinfo qv_Misc 2>&1 | quiet | grep -E "\"(name|dispId)\": \"(Vestwin_Eintrag|0x60030014)\""
