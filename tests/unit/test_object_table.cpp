@@ -115,3 +115,29 @@ TEST_F(ObjectTableTest, TheServersOwnReferencesKeepObjectsButNoClient)
     table->release(obj, QStringLiteral("(clip)"));
     EXPECT_EQ(ended, QStringList{user});
 }
+
+// A terminator that lets go of its own object at shutdown (a qv_Clip that
+// holds itself in oObject) once destroyed it twice.
+TEST_F(ObjectTableTest, ATerminatorThatReleasesItsOwnObjectAtShutdownFindsItGone)
+{
+    struct SelfHolder : ServedObject {
+        ObjectTable* table = nullptr;
+        QString path;
+        ~SelfHolder() override
+        {
+            if (AutomationObject* self = table->find(path))
+                table->release(*self, QStringLiteral("(clip)"));
+        }
+    };
+    ObjectTable* raw = table.get();
+    table->addClass(ClassDef(*iface::findClassInterface(QStringLiteral("qv_Clip")), [raw](AutomationObject& self, Services&) {
+        auto s = std::make_unique<SelfHolder>();
+        s->table = raw;
+        s->path = self.path();
+        return s;
+    }));
+    AutomationObject& clip = table->create(cls("qv_Clip"), QStringLiteral(":1.2"));
+    table->addRef(clip, QStringLiteral("(clip)"));
+    table->clientGone(QStringLiteral(":1.2"));  // its own field alone holds it now
+    table.reset();
+}

@@ -11,10 +11,13 @@ ObjectTable::ObjectTable(Services& services, QObject* parent) : QObject(parent),
 ObjectTable::~ObjectTable()
 {
     // Terminators run in reverse creation order at shutdown.
+    // Each leaves the table before its terminator runs: a terminator that
+    // lets go of objects (a qv_Clip's oObject, maybe itself) must not find it.
     while (!creationOrder_.empty()) {
         const QString path = std::prev(creationOrder_.end())->second->path();
         creationOrder_.erase(std::prev(creationOrder_.end()));
-        objects_.erase(path);
+        auto node = objects_.extract(path);
+        node.mapped().reset();
     }
 }
 
