@@ -202,6 +202,12 @@ TEST_F(BusFixture, GetAllShowsNoSecretAndConsumesNoObjectId)
     postProps.value<QDBusArgument>() >> pmap;
     EXPECT_TRUE(pmap.contains(QStringLiteral("PostReceiveOff")));
     EXPECT_FALSE(pmap.contains(QStringLiteral("GetNewObjectID")));
+    // Reading a qv_Clip's oObject hands the reader a reference of its own.
+    client::Clip clip(c);
+    QVariantMap cmap;
+    getAll(clip.handle()).value<QDBusArgument>() >> cmap;
+    EXPECT_TRUE(cmap.contains(QStringLiteral("sIDList")));
+    EXPECT_FALSE(cmap.contains(QStringLiteral("oObject")));
 }
 
 TEST_F(BusFixture, IntrospectionAnnotatesDispatchIds)
