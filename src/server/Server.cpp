@@ -9,6 +9,7 @@
 #include "automation/BusNames.h"
 #include "automation/qtdbus/QtDBusTransport.h"
 #include "config/Settings.h"
+#include "config/SettingsPlaces.h"
 #include "config/StartUp.h"
 #include "core/Tasks.h"
 #include "core/ProcessState.h"
@@ -33,7 +34,9 @@
 #include "platform/qt/QtSplashWindow.h"
 #include "platform/qt/QtWindowOwner.h"
 #include "platform/sqlcipher/SqlCipherEngine.h"
+#include "platform/sqlcipher/SqlCipherRegistryStore.h"
 #include "post/PostBus.h"
+#include "registry/Registry.h"
 #include "server/DialogWiring.h"
 #include "server/LoadedWindows.h"
 #include "server/MeterWiring.h"
@@ -109,6 +112,8 @@ struct Server::Parts {
     platform::QtFolderDialog folderDialog;
     Splash splash{std::make_unique<platform::QtSplashWindow>(), dialogs};
     About about{std::make_unique<platform::QtAboutWindow>(), dialogs};
+    platform::SqlCipherRegistryStore registryStore{registryStorePath()};
+    registry::Registry registry{registryStore, settings, messageBox, [this](const QString& text) { return texts.TRT(text); }};
     Services services{
         .settings = &settings,
         .messageBox = &messageBox,
@@ -126,6 +131,7 @@ struct Server::Parts {
         .folderDialog = &folderDialog,
         .splash = &splash,
         .about = &about,
+        .registry = &registry,
     };
     ObjectTable objects{services};
     EventRaiser events{transport, objects};
@@ -159,6 +165,7 @@ Server::Server() : parts_(std::make_unique<Parts>())
     trace::useSettingsForTrace(&p.settings);
     trace::forwardWarningsToTrace(&trace::processTrace());
     registerPublicClasses(p.objects);
+    ensureRegistryFolder();
 }
 
 Server::~Server() = default;

@@ -26,6 +26,9 @@ struct ProcessState;
 namespace errors {
 struct ErrorMessageEnvironment;
 }
+namespace registry {
+class Registry;
+}
 
 struct Services {
     Settings* settings = nullptr;
@@ -44,6 +47,7 @@ struct Services {
     FolderDialog* folderDialog = nullptr;                   // the desktop's folder chooser
     Splash* splash = nullptr;                               // the one splash window of the server
     About* about = nullptr;                                 // the one about window of the server
+    registry::Registry* registry = nullptr;                 // the registry settings (qv_Misc Registry_*)
 };
 
 }  // namespace qv
