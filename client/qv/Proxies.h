@@ -56,6 +56,22 @@ public:
     // Major, Minor and Revision of objApp while this call waits.
     void AppInfo_Show(const ObjectRef& objApp, std::int32_t lAppID = 0, const QString& sAppname = {}) const;
     void AppInfo_Unload(const ObjectRef& objApp = {}) const;
+
+    // The registry settings. eHKey: a platform root (HKEY_CURRENT_USER is
+    // -2147483647 ...) or an option root (0 user, 1 company, 2 system
+    // options, read from the settings file). By-reference parameters come
+    // back as the server left them: sKeys, Entries and Values become exactly
+    // what was found (unchanged when nothing was), blanks are removed from
+    // sKeyName, sPfad and EntryName where the server trims them.
+    bool Registry_GetKeys(std::int32_t& eHKey, const QString& sPfad, QStringList& sKeys, std::int32_t& lAnzKeys) const;
+    bool Registry_DeleteKey(std::int32_t& eHKey, QString& sKeyName) const;
+    QString Registry_GetEntry(std::int32_t& eHKey, const QString& sPfad, const QString& EntryName, QString& sDefault) const;
+    QString Registry_GetEntry(std::int32_t& eHKey, const QString& sPfad, const QString& EntryName) const;
+    bool Registry_SetEntry(std::int32_t& eHKey, QString& sPfad, QString& EntryName, QString& vValue) const;
+    bool Registry_CreateKey(std::int32_t& eHKey, const QString& sNewKeyName) const;
+    bool Registry_GetEntries(std::int32_t& eHKey, const QString& sPfad, QStringList& Entries, QStringList& Values,
+                             std::int32_t& AnzEntries) const;
+    bool Registry_DeleteEntry(std::int32_t& eHKey, const QString& sKeyName, const QString& EntryName) const;
 };
 
 class User : public Proxy {

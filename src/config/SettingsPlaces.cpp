@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace qv {
 
 namespace {
@@ -14,6 +16,23 @@ namespace {
 QString environmentPath(const char* name)
 {
     return QFile::decodeName(qgetenv(name));
+}
+
+// $variable when it is set to an absolute path (the XDG rules ignore a
+// relative one), otherwise the folder belowHome in the home directory.
+QString xdgHome(const char* variable, const char* belowHome)
+{
+    const QString home = environmentPath(variable);
+    if (home.isEmpty() || QDir::isRelativePath(home))
+        return QDir::homePath() + QLatin1Char('/') + QLatin1String(belowHome);
+    return home;
+}
+
+// $overrideVariable when set, otherwise `tail` in the XDG folder; cleaned.
+QString placeOf(const char* overrideVariable, const char* xdgVariable, const char* belowHome, const char* tail)
+{
+    const QString overridden = environmentPath(overrideVariable);
+    return QDir::cleanPath(overridden.isEmpty() ? xdgHome(xdgVariable, belowHome) + QLatin1String(tail) : overridden);
 }
 
 QString withSlashes(QString name)
@@ -33,14 +52,7 @@ bool liesIn(const QString& path, const QString& folder)
 
 QString windowsDirectory()
 {
-    const QString overridden = environmentPath("QV_WINDIR");
-    if (!overridden.isEmpty())
-        return QDir::cleanPath(overridden);
-    QString configHome = environmentPath("XDG_CONFIG_HOME");
-    // The XDG rules ignore a relative XDG_CONFIG_HOME.
-    if (configHome.isEmpty() || QDir::isRelativePath(configHome))
-        configHome = QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(configHome + QStringLiteral("/qv_Runtime"));
+    return placeOf("QV_WINDIR", "XDG_CONFIG_HOME", ".config", "/qv_Runtime");
 }
 
 bool ensureWindowsDirectory()
@@ -48,6 +60,24 @@ bool ensureWindowsDirectory()
     // The Windows directory always exists on the original platform; ours is
     // made on first use.
     return QDir().mkpath(windowsDirectory());
+}
+
+QString registryStorePath()
+{
+    return placeOf("QV_REGISTRY", "XDG_DATA_HOME", ".local/share", "/qv_Runtime/registry.sqlite");
+}
+
+bool ensureRegistryFolder()
+{
+    const QString folder = QFileInfo(registryStorePath()).absolutePath();
+    if (QFileInfo::exists(folder))
+        return true;
+    // Folders made here get the user's rights only (the umask may narrow
+    // them further): the registry is the user's own.
+    const mode_t previous = ::umask(077);
+    const bool made = QDir().mkpath(folder);
+    ::umask(previous);
+    return made;
 }
 
 QString systemRoot()

@@ -1,6 +1,7 @@
 #pragma once
 // Where the server finds its files on Linux: the stand-ins for the Windows
-// directory, the root of the Windows drive and the program directory, and
+// directory, the root of the Windows drive, the program directory and the
+// registry, and
 // how a settings file name turns into a path.
 
 #include <QString>
@@ -16,6 +17,16 @@ QString windowsDirectory();
 // Creates windowsDirectory() when it is missing. Returns false when it is
 // missing and cannot be created.
 bool ensureWindowsDirectory();
+
+// The registry store: $QV_REGISTRY when set, otherwise
+// $XDG_DATA_HOME/qv_Runtime/registry.sqlite (default
+// ~/.local/share/qv_Runtime/registry.sqlite).
+QString registryStorePath();
+
+// Creates the folder of registryStorePath() (for the user only) when it is
+// missing. Returns false when it is missing and cannot be created; the store
+// then fails on every call.
+bool ensureRegistryFolder();
 
 // The stand-in for the root of the Windows drive: $QV_SYSTEM_ROOT or "/".
 QString systemRoot();

@@ -12,6 +12,7 @@
 #include "clip/ClipAreas.h"
 #include "clip/ClipLog.h"
 #include "config/Settings.h"
+#include "config/SettingsPlaces.h"
 #include "config/StartUp.h"
 #include "core/IgnoreFailure.h"
 #include "core/Tasks.h"
@@ -38,7 +39,9 @@
 #include "platform/qt/QtSystemClipboard.h"
 #include "platform/qt/QtWindowOwner.h"
 #include "platform/sqlcipher/SqlCipherEngine.h"
+#include "platform/sqlcipher/SqlCipherRegistryStore.h"
 #include "post/PostBus.h"
+#include "registry/Registry.h"
 #include "server/DialogWiring.h"
 #include "server/LoadedWindows.h"
 #include "server/MeterWiring.h"
@@ -121,6 +124,8 @@ struct Server::Parts {
         unattended() ? std::function<void(bool)>() : [this](bool owned) { owned ? windows.loaded() : windows.unloaded(); }};
     ServerObjectKeeper clipKeeper{objects, [this] { return transport.uniqueName(); }};
     clip::ClipAreas clipAreas{clipKeeper, systemClipboard, messageBox, [this](const QString& text) { return texts.TRT(text); }};
+    platform::SqlCipherRegistryStore registryStore{registryStorePath()};
+    registry::Registry registry{registryStore, settings, messageBox, [this](const QString& text) { return texts.TRT(text); }};
     Services services{
         .settings = &settings,
         .messageBox = &messageBox,
@@ -140,6 +145,7 @@ struct Server::Parts {
         .about = &about,
         .clipAreas = &clipAreas,
         .clipKeeper = &clipKeeper,
+        .registry = &registry,
     };
     ObjectTable objects{services};
     EventRaiser events{transport, objects};
@@ -179,6 +185,7 @@ Server::Server() : parts_(std::make_unique<Parts>())
     // A client's own objects leave the clipboard with the client.
     QObject::connect(&p.objects, &ObjectTable::clientLeft, &p.objects,
                      [&areas = p.clipAreas](const QString& client) { areas.forgetObjectsOf(client); });
+    ensureRegistryFolder();
 }
 
 Server::~Server() = default;

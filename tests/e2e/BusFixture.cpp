@@ -15,6 +15,30 @@ namespace {
 QString busConfig() { return qEnvironmentVariable("QV_BUS_CONFIG", QStringLiteral(QV_BUS_CONFIG_DEFAULT)); }
 QString qvctlPath() { return qEnvironmentVariable("QVCTL", QStringLiteral(QVCTL_DEFAULT)); }
 
+// Starts a private bus whose activated servers see `e`; its address, or ""
+// (with a failure of the test) when it did not start.
+QString startDaemon(QProcess& daemon, const QProcessEnvironment& e)
+{
+    daemon.setProcessEnvironment(e);
+    endWithTheTest(daemon);
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--config-file=") + busConfig(), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    EXPECT_TRUE(daemon.waitForStarted(10000));
+    EXPECT_TRUE(daemon.waitForReadyRead(10000)) << "dbus-daemon printed no address";
+    return QString::fromUtf8(daemon.readLine()).trimmed();
+}
+
+// A new connection to the bus at `address`, named by `pattern` and the
+// number of names so far; its name is added to `names`.
+qv::client::Connection connectTo(const QString& address, const QString& pattern, std::vector<QString>& names)
+{
+    const QString name = pattern.arg(names.size());
+    names.push_back(name);
+    QDBusConnection c = QDBusConnection::connectToBus(address, name);
+    EXPECT_TRUE(c.isConnected());
+    return qv::client::Connection(c);
+}
+
 }  // namespace
 
 void BusFixture::SetUp()
@@ -26,17 +50,12 @@ void BusFixture::SetUp()
     // Activated servers inherit the daemon's environment.
     e.insert(QStringLiteral("QV_WINDIR"), winDir_.path());
     e.insert(QStringLiteral("QV_SYSTEM_ROOT"), rootDir_.path());
-    e.insert(QStringLiteral("QV_REGISTRY"), winDir_.filePath(QStringLiteral("registry.sqlite")));
+    e.insert(QStringLiteral("QV_REGISTRY"), registryFile());
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     e.remove(QStringLiteral("DISPLAY"));
     prepareServerEnvironment(e);
-    daemon_.setProcessEnvironment(e);
-    endWithTheTest(daemon_);
-    daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--config-file=") + busConfig(), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(daemon_.waitForStarted(10000));
-    ASSERT_TRUE(daemon_.waitForReadyRead(10000)) << "dbus-daemon printed no address";
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    serverEnvironment_ = e;
+    address_ = startDaemon(daemon_, e);
     ASSERT_FALSE(address_.isEmpty());
     firstBus_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, QStringLiteral("qvtest-main")));
     connectionNames_.push_back(QStringLiteral("qvtest-main"));
@@ -58,6 +77,7 @@ void BusFixture::TearDown()
                          p->exitCode(), p->readAllStandardError().constData());
     }
     processes_.clear();
+    endOtherSessions();
     const qint64 pid = firstBus_ && firstBus_->isConnected() ? serverPid() : 0;
     firstBus_.reset();
     for (const QString& n : connectionNames_)
@@ -72,14 +92,33 @@ void BusFixture::TearDown()
                      daemon_.readAllStandardError().constData());
 }
 
-qv::client::Connection BusFixture::client()
+qv::client::Connection BusFixture::clientOfAnotherSession()
 {
-    const QString name = QStringLiteral("qvtest-%1").arg(connectionNames_.size());
-    connectionNames_.push_back(name);
-    QDBusConnection c = QDBusConnection::connectToBus(address_, name);
-    EXPECT_TRUE(c.isConnected());
-    return qv::client::Connection(c);
+    auto daemon = std::make_unique<QProcess>();
+    const QString address = startDaemon(*daemon, serverEnvironment_);
+    otherDaemons_.push_back(std::move(daemon));
+    return connectTo(address, QStringLiteral("qvtest-other-%1"), otherConnectionNames_);
 }
+
+void BusFixture::endOtherSessions()
+{
+    for (const QString& name : otherConnectionNames_) {
+        QDBusConnection c(name);
+        const auto reply = c.isConnected() ? c.interface()->servicePid(QStringLiteral("qv_Runtime.Server"))
+                                           : QDBusReply<uint>();
+        QDBusConnection::disconnectFromBus(name);
+        if (reply.isValid())
+            ::kill(static_cast<pid_t>(reply.value()), SIGKILL);
+    }
+    otherConnectionNames_.clear();
+    for (auto& d : otherDaemons_) {
+        d->terminate();
+        d->waitForFinished(5000);
+    }
+    otherDaemons_.clear();
+}
+
+qv::client::Connection BusFixture::client() { return connectTo(address_, QStringLiteral("qvtest-%1"), connectionNames_); }
 
 QByteArray BusFixture::installedSettings()
 {

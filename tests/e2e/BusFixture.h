@@ -27,6 +27,12 @@ protected:
 
     // A new client connection (a separate unique name on the bus).
     qv::client::Connection client();
+    // A client in another session of the same user: a second dbus-daemon
+    // whose server sees the same environment (settings folder, registry
+    // store) as the first one's. Each call starts one more session.
+    qv::client::Connection clientOfAnotherSession();
+    // The registry store the servers were started with (QV_REGISTRY).
+    QString registryFile() const { return winDir_.filePath(QStringLiteral("registry.sqlite")); }
     QDBusConnection& bus() { return *firstBus_; }
 
     // The settings folder the server was started with (QV_WINDIR).
@@ -66,6 +72,8 @@ protected:
     QString address_;
 
 private:
+    void endOtherSessions();
+
     QTemporaryDir winDir_;
     QTemporaryDir rootDir_;
     QProcess daemon_;
@@ -73,4 +81,7 @@ private:
     std::vector<QString> connectionNames_;
     std::vector<std::unique_ptr<QProcess>> processes_;
     std::map<QProcess*, QStringList> pendingLines_;
+    QProcessEnvironment serverEnvironment_;
+    std::vector<std::unique_ptr<QProcess>> otherDaemons_;
+    std::vector<QString> otherConnectionNames_;
 };

@@ -5,6 +5,7 @@
 #include "ErrorCommands.h"
 #include "MeterCommands.h"
 #include "PostCommands.h"
+#include "RegistryCommands.h"
 #include "SplashCommands.h"
 #include "ValueSyntax.h"
 
@@ -38,6 +39,16 @@ const char* usage()
            "  settings get GROUP KEY [DEFAULT]    Vestwin_Eintrag\n"
            "  settings set GROUP KEY VALUE        Vestwin_Schreiben\n"
            "  settings dir ID                     WinPfad\n"
+           "\n"
+           "Registry (ROOT: a number or HKEY_CURRENT_USER, HKCU, HKLM, ..., user-opt, company-opt,\n"
+           "system-opt; PATH: levels separated by \\; exit status 1 when the member returned False):\n"
+           "  registry keys ROOT PATH             list the subkeys\n"
+           "  registry delete-key ROOT PATH       delete a key with everything below it\n"
+           "  registry get ROOT PATH NAME [DEFAULT]   print a value (NAME \"\" or (Standard): the key's own)\n"
+           "  registry set ROOT PATH NAME VALUE   write a value (creates the key path)\n"
+           "  registry create ROOT PATH           create a key path\n"
+           "  registry entries ROOT PATH          list the values, NAME<TAB>VALUE per line\n"
+           "  registry delete-entry ROOT PATH NAME\n"
            "\n"
            "Current user:\n"
            "  user set NAME ID PASSWORD | user get\n"
@@ -222,6 +233,8 @@ int run(const QStringList& args)
         return cmdUser(c, rest);
     if (cmd == QLatin1String("post"))
         return runPost(c, rest);
+    if (cmd == QLatin1String("registry"))
+        return runRegistry(c, rest);
     if (cmd == QLatin1String("meter"))
         return runMeter(c, rest);
     if (cmd == QLatin1String("error"))

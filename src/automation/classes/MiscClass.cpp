@@ -1,5 +1,6 @@
 #include "automation/classes/Classes.h"
 
+#include "automation/classes/MiscRegistryMembers.h"
 #include "automation/server/ClientAppObject.h"
 #include "automation/server/Services.h"
 #include "config/DirectoryLookup.h"
@@ -95,6 +96,7 @@ ClassDef miscClass()
             c.services.about->AppInfo_Unload();
             return Variant();
         }));
+    bindMiscRegistryMembers(def);
     return def;
 }
 

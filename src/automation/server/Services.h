@@ -30,6 +30,9 @@ class ClipAreas;
 namespace errors {
 struct ErrorMessageEnvironment;
 }
+namespace registry {
+class Registry;
+}
 
 struct Services {
     Settings* settings = nullptr;
@@ -50,6 +53,7 @@ struct Services {
     About* about = nullptr;                                 // the one about window of the server
     clip::ClipAreas* clipAreas = nullptr;                   // the four storage areas all clients share
     ServerObjectKeeper* clipKeeper = nullptr;               // checks the objects clients store there
+    registry::Registry* registry = nullptr;                 // the registry settings (qv_Misc Registry_*)
 };
 
 }  // namespace qv
