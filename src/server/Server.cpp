@@ -21,7 +21,9 @@
 #include "dialogs/UnattendedMessageBox.h"
 #include "errors/EmwErrorReporter.h"
 #include "errors/ErrorMessageService.h"
+#include "locale/SystemInfo.h"
 #include "meter/MeterRegistry.h"
+#include "platform/posix/GlibcSystemLocale.h"
 #include "platform/posix/LinuxFileProbe.h"
 #include "platform/qt/QtAboutWindow.h"
 #include "platform/qt/QtHourglass.h"
@@ -109,6 +111,8 @@ struct Server::Parts {
     platform::QtFolderDialog folderDialog;
     Splash splash{std::make_unique<platform::QtSplashWindow>(), dialogs};
     About about{std::make_unique<platform::QtAboutWindow>(), dialogs};
+    GlibcSystemLocale systemLocale;
+    SystemInfo systemInfo{systemLocale};
     Services services{
         .settings = &settings,
         .messageBox = &messageBox,
@@ -126,6 +130,7 @@ struct Server::Parts {
         .folderDialog = &folderDialog,
         .splash = &splash,
         .about = &about,
+        .systemInfo = &systemInfo,
     };
     ObjectTable objects{services};
     EventRaiser events{transport, objects};

@@ -2,6 +2,7 @@
 
 #include "DialogCommands.h"
 #include "ErrorCommands.h"
+#include "LocaleCommands.h"
 #include "MeterCommands.h"
 #include "PostCommands.h"
 #include "SplashCommands.h"
@@ -37,6 +38,9 @@ const char* usage()
            "  settings get GROUP KEY [DEFAULT]    Vestwin_Eintrag\n"
            "  settings set GROUP KEY VALUE        Vestwin_Schreiben\n"
            "  settings dir ID                     WinPfad\n"
+           "\n"
+           "Locale of the system (how it formats times, dates and money):\n"
+           "  locale [ITEM]         print every item as \"Name: value\", or the value of ITEM\n"
            "\n"
            "Current user:\n"
            "  user set NAME ID PASSWORD | user get\n"
@@ -209,6 +213,8 @@ int run(const QStringList& args)
         return cmdSettings(c, rest);
     if (cmd == QLatin1String("user"))
         return cmdUser(c, rest);
+    if (cmd == QLatin1String("locale"))
+        return runLocale(c, rest);
     if (cmd == QLatin1String("post"))
         return runPost(c, rest);
     if (cmd == QLatin1String("meter"))

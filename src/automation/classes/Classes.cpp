@@ -19,7 +19,6 @@ ClassDef withoutMembers(const char* className)
 }  // namespace
 
 ClassDef clipClass() { return withoutMembers("qv_Clip"); }
-ClassDef systemInfoClass() { return withoutMembers("qv_SystemInfo"); }
 
 void registerPublicClasses(ObjectTable& table)
 {

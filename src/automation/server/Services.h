@@ -22,6 +22,7 @@ class WebShortcuts;
 class FolderDialog;
 class Splash;
 class About;
+class SystemInfo;
 struct ProcessState;
 namespace errors {
 struct ErrorMessageEnvironment;
@@ -44,6 +45,7 @@ struct Services {
     FolderDialog* folderDialog = nullptr;                   // the desktop's folder chooser
     Splash* splash = nullptr;                               // the one splash window of the server
     About* about = nullptr;                                 // the one about window of the server
+    const SystemInfo* systemInfo = nullptr;                 // the system's locale information
 };
 
 }  // namespace qv
