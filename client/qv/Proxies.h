@@ -235,11 +235,29 @@ private:
     QDBusConnection bus_;
 };
 
-// Classes whose members come with later versions of the server: reach them
-// through handle().
+// How the machine formats times, dates and money: the system's default
+// locale (its locale configuration, not the environment of any process) as
+// pictures of the former platform ("HH:mm:ss", "dd.MM.yyyy"). Read-only;
+// every read asks the server again. An item the system cannot give is "".
 class SystemInfo : public Proxy {
 public:
     explicit SystemInfo(Connection& c) : Proxy(c, "qv_SystemInfo") {}
+    QString Zeitformat() const { return text("Zeitformat"); }
+    QString ZeitFormatTrennzeichen() const { return text("ZeitFormatTrennzeichen"); }
+    QString DatumLangesDatumsformat() const { return text("DatumLangesDatumsformat"); }
+    QString DatumKurzesDatumsformat() const { return text("DatumKurzesDatumsformat"); }
+    QString DatumTrennzeichen() const { return text("DatumTrennzeichen"); }
+    // "3;0": a Variant holding a String, as the server sends it.
+    Variant WaerungStellenZifferngruppierung() const { return h_.get(QStringLiteral("WaerungStellenZifferngruppierung")); }
+    // "2": a Variant holding a String; a client that counts converts it.
+    Variant WaerungNachkommastellen() const { return h_.get(QStringLiteral("WaerungNachkommastellen")); }
+    QString WaerungTausenderTrennzeichen() const { return text("WaerungTausenderTrennzeichen"); }
+    QString WaerungDezimalTrennzeichen() const { return text("WaerungDezimalTrennzeichen"); }
+    QString WaerungseinheitNational() const { return text("WaerungseinheitNational"); }
+    QString WaerungseinheitInternational() const { return text("WaerungseinheitInternational"); }
+
+private:
+    QString text(const char* property) const { return h_.get(QLatin1String(property)).toText(); }
 };
 
 // The desktop's folder chooser.

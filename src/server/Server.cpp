@@ -26,7 +26,9 @@
 #include "dialogs/UnattendedMessageBox.h"
 #include "errors/EmwErrorReporter.h"
 #include "errors/ErrorMessageService.h"
+#include "locale/SystemInfo.h"
 #include "meter/MeterRegistry.h"
+#include "platform/posix/GlibcSystemLocale.h"
 #include "platform/posix/LinuxFileProbe.h"
 #include "platform/qt/QtAboutWindow.h"
 #include "platform/qt/QtHourglass.h"
@@ -126,6 +128,8 @@ struct Server::Parts {
     clip::ClipAreas clipAreas{clipKeeper, systemClipboard, messageBox, [this](const QString& text) { return texts.TRT(text); }};
     platform::SqlCipherRegistryStore registryStore{registryStorePath()};
     registry::Registry registry{registryStore, settings, messageBox, [this](const QString& text) { return texts.TRT(text); }};
+    GlibcSystemLocale systemLocale;
+    SystemInfo systemInfo{systemLocale};
     Services services{
         .settings = &settings,
         .messageBox = &messageBox,
@@ -146,6 +150,7 @@ struct Server::Parts {
         .clipAreas = &clipAreas,
         .clipKeeper = &clipKeeper,
         .registry = &registry,
+        .systemInfo = &systemInfo,
     };
     ObjectTable objects{services};
     EventRaiser events{transport, objects};

@@ -166,19 +166,6 @@ TEST_F(BusFixture, BadCallsGetClearErrorsAndChangeNothing)
     EXPECT_EQ(user.sUserName(), QStringLiteral("Kurt"));
 }
 
-TEST_F(BusFixture, MembersNotBuiltYetAnswerWithAClearAutomationError)
-{
-    auto c = client();
-    client::SystemInfo info(c);
-    try {
-        info.handle().get(QStringLiteral("Zeitformat"));
-        ADD_FAILURE() << "no error";
-    } catch (const ClientError& e) {
-        EXPECT_EQ(e.number(), 445);
-        EXPECT_TRUE(e.message().contains(QStringLiteral("qv_SystemInfo.Zeitformat"))) << qPrintable(e.message());
-    }
-}
-
 TEST_F(BusFixture, GetAllShowsNoSecretAndConsumesNoObjectId)
 {
     auto c = client();

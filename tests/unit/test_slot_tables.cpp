@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace qv;
 using namespace qv::iface;
 
@@ -68,11 +70,16 @@ TEST(SlotTables, IntrospectionGivesTypedSignaturesWithByReferenceResults)
     EXPECT_TRUE(bff.contains(QStringLiteral("<property name=\"sDriveDir\" type=\"s\" access=\"read\">")));
 }
 
-TEST(SlotTables, ClassBindingsNameOnlyExistingMembers)
+TEST(SlotTables, ClassBindingsNameOnlyExistingMembersAndServeEverySlot)
 {
-    // Binding a name the table lacks throws at construction.
-    for (auto make : {miscClass, fehlerClass, meterClass, postClass, clipClass, userClass, systemInfoClass, bffDialogClass})
-        EXPECT_NO_THROW(make());
+    // Binding a name the table lacks throws at construction; a slot left
+    // without a handler would answer clients with error 445.
+    for (auto make : {miscClass, fehlerClass, meterClass, postClass, clipClass, userClass, systemInfoClass, bffDialogClass}) {
+        std::optional<ClassDef> def;
+        ASSERT_NO_THROW(def.emplace(make()));
+        for (const Slot& slot : def->interface().members)
+            EXPECT_NE(def->handler(slot), nullptr) << def->interface().name << "." << slot.name;
+    }
 }
 
 TEST(Wire, EveryVariantTypeSurvivesTheRoundTrip)

@@ -3,6 +3,7 @@
 #include "ClipCommands.h"
 #include "DialogCommands.h"
 #include "ErrorCommands.h"
+#include "LocaleCommands.h"
 #include "MeterCommands.h"
 #include "PostCommands.h"
 #include "RegistryCommands.h"
@@ -49,6 +50,9 @@ const char* usage()
            "  registry create ROOT PATH           create a key path\n"
            "  registry entries ROOT PATH          list the values, NAME<TAB>VALUE per line\n"
            "  registry delete-entry ROOT PATH NAME\n"
+           "\n"
+           "Locale of the system (how it formats times, dates and money):\n"
+           "  locale [ITEM]         print every item as \"Name: value\", or the value of ITEM\n"
            "\n"
            "Current user:\n"
            "  user set NAME ID PASSWORD | user get\n"
@@ -231,6 +235,8 @@ int run(const QStringList& args)
         return cmdSettings(c, rest);
     if (cmd == QLatin1String("user"))
         return cmdUser(c, rest);
+    if (cmd == QLatin1String("locale"))
+        return runLocale(c, rest);
     if (cmd == QLatin1String("post"))
         return runPost(c, rest);
     if (cmd == QLatin1String("registry"))

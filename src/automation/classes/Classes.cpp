@@ -4,22 +4,6 @@
 
 namespace qv {
 
-namespace {
-
-// A class whose members are not built yet: objects can be created, and every
-// member answers with a clear automation error.
-struct NoState : ServedObject {};
-
-ClassDef withoutMembers(const char* className)
-{
-    return ClassDef(*iface::findClassInterface(QLatin1String(className)),
-                    [](AutomationObject&, Services&) { return std::make_unique<NoState>(); });
-}
-
-}  // namespace
-
-ClassDef systemInfoClass() { return withoutMembers("qv_SystemInfo"); }
-
 void registerPublicClasses(ObjectTable& table)
 {
     table.addClass(miscClass());

@@ -22,6 +22,7 @@ class WebShortcuts;
 class FolderDialog;
 class Splash;
 class About;
+class SystemInfo;
 struct ProcessState;
 class ServerObjectKeeper;
 namespace clip {
@@ -54,6 +55,7 @@ struct Services {
     clip::ClipAreas* clipAreas = nullptr;                   // the four storage areas all clients share
     ServerObjectKeeper* clipKeeper = nullptr;               // checks the objects clients store there
     registry::Registry* registry = nullptr;                 // the registry settings (qv_Misc Registry_*)
+    const SystemInfo* systemInfo = nullptr;                 // the system's locale information
 };
 
 }  // namespace qv

@@ -1,0 +1,119 @@
+// qv_SystemInfo through the bus: the system locale of the server's system
+// root, whatever the server's or the client's own LANG and LC_* say, and the
+// two Variant items as text on the wire.
+
+#include "BusFixture.h"
+
+#include "qv/Proxies.h"
+#include "support/RequiredTools.h"
+#include "support/SystemLocaleRoot.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+using namespace qv;
+
+namespace {
+
+const char kGermanLines[] =
+    "Zeitformat: HH:mm:ss\n"
+    "ZeitFormatTrennzeichen: :\n"
+    "DatumLangesDatumsformat: dddd, d. MMMM yyyy\n"
+    "DatumKurzesDatumsformat: dd.MM.yyyy\n"
+    "DatumTrennzeichen: .\n"
+    "WaerungStellenZifferngruppierung: 3;0\n"
+    "WaerungNachkommastellen: 2\n"
+    "WaerungTausenderTrennzeichen: .\n"
+    "WaerungDezimalTrennzeichen: ,\n"
+    "WaerungseinheitNational: €\n"
+    "WaerungseinheitInternational: EUR\n";
+
+// A server whose system is German while its own environment speaks US
+// English.
+class SystemInfoBus : public BusFixture {
+protected:
+    void SetUp() override
+    {
+        QV_REQUIRE_TOOLS(test::SystemLocaleRoot::haveLocaledef() ? QStringList() : QStringList{QStringLiteral("localedef")});
+        ASSERT_TRUE(root_.isValid());
+        ASSERT_EQ(root_.compile(QStringLiteral("de_DE"), QStringLiteral("de_DE.UTF-8")), QString());
+        root_.writeConfiguration(QStringLiteral("etc/locale.conf"), "LANG=\"de_DE.UTF-8\"\n");
+        BusFixture::SetUp();
+    }
+    void prepareServerEnvironment(QProcessEnvironment& e) override
+    {
+        e.insert(QStringLiteral("QV_SYSTEM_ROOT"), root_.path());
+        e.insert(QStringLiteral("LOCPATH"), root_.localePath());
+        for (const char* name : {"LANG", "LC_ALL", "LC_TIME", "LC_MONETARY", "LC_NUMERIC"})
+            e.insert(QLatin1String(name), QStringLiteral("en_US.UTF-8"));
+    }
+
+    test::SystemLocaleRoot root_;
+};
+
+// The (VARTYPE, value) pair of a property as the server sends it.
+std::pair<quint16, QVariant> wireValue(client::Connection& c, const client::ObjectHandle& h, const QString& property)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(h.service(), h.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+    m << h.interface().busName() << property;
+    const QDBusArgument arg = client::callAndWait(c.bus(), m).arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    quint16 vartype = 0;
+    QDBusVariant value;
+    arg.beginStructure();
+    arg >> vartype >> value;
+    arg.endStructure();
+    return {vartype, value.variant()};
+}
+
+}  // namespace
+
+TEST_F(SystemInfoBus, TheServersOwnEnvironmentDoesNotMatter)
+{
+    auto c = client();
+    const client::SystemInfo info(c);
+    EXPECT_EQ(info.Zeitformat(), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(info.DatumLangesDatumsformat(), QStringLiteral("dddd, d. MMMM yyyy"));
+    EXPECT_EQ(info.DatumKurzesDatumsformat(), QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(info.WaerungDezimalTrennzeichen(), QStringLiteral(","));
+    EXPECT_EQ(info.WaerungseinheitNational(), QStringLiteral("€"));
+}
+
+TEST_F(SystemInfoBus, TheVariantItemsAreTextOnTheWire)
+{
+    auto c = client();
+    const client::SystemInfo info(c);
+    for (const char* property : {"WaerungNachkommastellen", "WaerungStellenZifferngruppierung"}) {
+        const auto [vartype, value] = wireValue(c, info.handle(), QLatin1String(property));
+        EXPECT_EQ(vartype, 8) << property << ": VARTYPE String, not a number";
+        EXPECT_EQ(value.metaType(), QMetaType::fromType<QString>()) << property;
+    }
+    EXPECT_EQ(wireValue(c, info.handle(), QStringLiteral("WaerungNachkommastellen")).second.toString(), QStringLiteral("2"));
+    EXPECT_EQ(info.WaerungStellenZifferngruppierung(), Variant::string(QStringLiteral("3;0")));
+}
+
+TEST_F(SystemInfoBus, AChangedConfigurationShowsAtTheNextRead)
+{
+    auto c = client();
+    const client::SystemInfo info(c);
+    EXPECT_EQ(info.WaerungseinheitInternational(), QStringLiteral("EUR"));
+    root_.writeConfiguration(QStringLiteral("etc/locale.conf"), "LANG=de_DE.UTF-8\nLC_MONETARY=xx_YY.UTF-8\n");
+    EXPECT_EQ(info.WaerungseinheitInternational(), QString()) << "an unknown locale gives empty text, no error";
+    EXPECT_EQ(info.DatumTrennzeichen(), QStringLiteral("."));
+}
+
+TEST_F(SystemInfoBus, QvctlPrintsEveryItemWhateverItsOwnLocale)
+{
+    qputenv("LC_ALL", "en_US.UTF-8");
+    QString out;
+    const int status = runQvctl({QStringLiteral("locale")}, &out);
+    QString one;
+    const int oneStatus = runQvctl({QStringLiteral("locale"), QStringLiteral("datumkurzesdatumsformat")}, &one);
+    qunsetenv("LC_ALL");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, QString::fromUtf8(kGermanLines));
+    EXPECT_EQ(oneStatus, 0);
+    EXPECT_EQ(one, QStringLiteral("dd.MM.yyyy\n"));
+    EXPECT_EQ(runQvctl({QStringLiteral("locale"), QStringLiteral("Nachkommastellen")}), 2) << "an unknown item is a usage error";
+}
