@@ -42,6 +42,12 @@ say "The shared clipboard: one process stores IDs, SQL and a live object, anothe
 "$qvctl" clip get post --separator , 2>&1 | quiet
 "$qvctl" clip clear all 2>&1 | quiet
 
+say "Registry settings (a SQLite store of the user) and the system's locale formats"
+"$qvctl" registry set HKCU 'Software\qv_Runtime Demo' Farbe blau 2>&1 | quiet
+"$qvctl" registry get HKCU 'Software\qv_Runtime Demo' Farbe grau 2>&1 | quiet
+"$qvctl" registry delete-key HKCU 'Software\qv_Runtime Demo' 2>&1 | quiet
+"$qvctl" locale 2>&1 | quiet
+
 say "Late-bound call by name (GetIDsOfNames + Invoke) and the class's type info"
 "$qvctl" call qv_Misc Vestwin_Eintrag s:Demo s:Begruessung s: 2>&1 | quiet
 "$qvctl" typeinfo qv_Misc 2>&1 | quiet | grep -E "\"(name|dispId)\": \"(Vestwin_Eintrag|0x60030014)\""

@@ -24,7 +24,7 @@ constexpr quint16 kPropertyPut = 4;
 constexpr quint16 kPropertyPutRef = 8;
 
 // Runs the slot's handler with `args` (declaration order, declared types).
-// Throws AutomationError, including 445 for a member not built yet.
+// Throws AutomationError, including 445 for a slot without a handler.
 Variant run(AutomationObject& obj, const iface::Slot& slot, std::vector<Variant>& args, const QString& caller, Services& services);
 
 // The slot a dispatch id and flags select; throws AutomationError 438 when
