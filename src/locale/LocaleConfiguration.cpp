@@ -32,7 +32,10 @@ QString SystemLocaleId::firstOf(const QString& category) const
 {
     if (!all.isEmpty())
         return all;
-    return category.isEmpty() ? lang : category;
+    if (!category.isEmpty())
+        return category;
+    // A system that names no locale runs in the POSIX locale.
+    return lang.isEmpty() ? QStringLiteral("C") : lang;
 }
 
 SystemLocaleId parseLocaleConfiguration(const QString& text)

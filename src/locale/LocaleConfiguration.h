@@ -13,9 +13,10 @@ struct SystemLocaleId {
     QString monetary;   // LC_MONETARY
     QString lang;       // LANG: the fallback of every category
 
-    // The locale whose data time and date items come from ("" for none).
+    // The locale whose data time and date items come from ("C" when the
+    // configuration names none).
     QString timeLocale() const { return firstOf(time); }
-    // The locale whose data monetary items come from ("" for none).
+    // The locale whose data monetary items come from ("C" when none).
     QString monetaryLocale() const { return firstOf(monetary); }
 
 private:

@@ -115,10 +115,16 @@ TEST_F(SystemLocaleTest, TheProcessLocaleDoesNotMatter)
     EXPECT_EQ(items, kGermanItems);
 }
 
-TEST_F(SystemLocaleTest, NoConfigurationOrAnUnknownLocaleGivesEmptyText)
+TEST_F(SystemLocaleTest, NoConfigurationIsThePosixLocaleAndAnUnknownLocaleGivesEmptyText)
 {
+    // A system that names no locale runs in the POSIX locale, which has
+    // times and dates but no currency.
+    const QStringList posix{QStringLiteral("HH:mm:ss"), QStringLiteral(":"), QString(), QStringLiteral("MM/dd/yy"),
+                            QStringLiteral("/"), QStringLiteral("0"), QString(), QString(), QString(), QString(), QString()};
+    EXPECT_EQ(allItems(info_), posix) << "no configuration file";
+    root_->writeConfiguration(QStringLiteral("etc/locale.conf"), "# nothing set here\n");
+    EXPECT_EQ(allItems(info_), posix) << "a configuration without a locale";
     const QStringList empty(11, QString());
-    EXPECT_EQ(allItems(info_), empty) << "no configuration file";
     root_->writeConfiguration(QStringLiteral("etc/locale.conf"), "LANG=xx_YY.UTF-8\n");
     EXPECT_EQ(allItems(info_), empty) << "a locale neither glibc nor Qt knows";
     root_->writeConfiguration(QStringLiteral("etc/locale.conf"), "LANG=../../etc\n");
