@@ -123,6 +123,9 @@ QString factoryInterfaceXml()
         "      <arg name=\"progId\" type=\"s\" direction=\"in\"/>\n"
         "      <arg name=\"path\" type=\"o\" direction=\"out\"/>\n"
         "    </method>\n"
+        "    <method name=\"GetPeerAddress\">\n"
+        "      <arg name=\"address\" type=\"s\" direction=\"out\"/>\n"
+        "    </method>\n"
         "  </interface>\n");
 }
 

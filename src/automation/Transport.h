@@ -2,7 +2,7 @@
 // The server's narrow seam to the bus: everything above it (routing, the
 // classes, events, reads of client objects, the server's lifetime) talks to
 // the bus only through these two interfaces, in BusMessage terms; exactly
-// one adapter (automation/qtdbus/) knows the D-Bus library underneath.
+// one adapter (automation/sdbus/) knows the D-Bus library underneath.
 
 #include "automation/BusMessage.h"
 
@@ -37,6 +37,9 @@ public:
     // The server's own unique name on the bus (":1.42"); clients name the
     // server's objects with it or with the well-known name.
     virtual QString uniqueName() const = 0;
+    // The D-Bus address on which processes of this user reach the server
+    // directly ("unix:path=..."); empty when it offers none.
+    virtual QString peerAddress() const = 0;
 
     // Hands every method call to rootPath and the paths below it to handler.
     // False when the path is taken.

@@ -8,7 +8,8 @@
 #include "automation/server/ServerObjectKeeper.h"
 #include "automation/server/Services.h"
 #include "automation/BusNames.h"
-#include "automation/qtdbus/QtDBusTransport.h"
+#include "automation/sdbus/PeerListener.h"
+#include "automation/sdbus/SdBusTransport.h"
 #include "clip/ClipAreas.h"
 #include "clip/ClipLog.h"
 #include "config/Settings.h"
@@ -57,7 +58,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QDBusConnection>
 
 #include <cstdio>
 
@@ -83,7 +83,7 @@ std::unique_ptr<MessageBox> makeMessageBox()
 // the one place that chooses the adapters (Qt windows, SQLCipher, the POSIX
 // file probe) and hands them to the logic.
 struct Server::Parts {
-    qtdbus::QtDBusTransport transport{QDBusConnection::sessionBus()};
+    sdbus::SdBusTransport transport{sdbus::PeerListener::defaultFolder()};
     ProcessState& state = processState();
     // Without a display nobody can answer a box: its message goes to the log.
     std::unique_ptr<MessageBox> ownMessageBox = makeMessageBox();

@@ -8,11 +8,12 @@ including file may use (DESIGN.md, section 3):
   logic folders, in order    core and logic folders before them, QtCore only
   platform/<kind>/           core, logic and its own adapter folder
   automation/ (wire)         core and the wire library, QtCore only
-  automation/qtdbus/         the transport on QtDBus: core, the wire library
+  automation/sdbus/          the transport on sd-bus: core, the wire library
+  automation/qtdbus/         wire values on QtDBus: core, the wire library
   automation/server|classes  core, logic, the wire library, the bus side;
                              QtCore only (the bus is reached through the seam)
   server/                    anything
-  client/                    core, the wire library and its QtDBus transport,
+  client/                    core, the wire library and its transports,
                              the client library
   tools/<tool>/              core, logic, adapters, the wire library, the
                              client library and its own folder
@@ -34,6 +35,7 @@ LOGIC = ["config", "trace", "util", "db", "errors", "translation", "dialogs", "m
 ADAPTERS = ["platform/qt", "platform/sqlcipher", "platform/posix", "platform/x11"]
 WIRE = "automation"
 QTDBUS = "automation/qtdbus"
+SDBUS = "automation/sdbus"
 BUS = ["automation/server", "automation/classes"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -47,7 +49,7 @@ def layer_of(rel):
     if parts[0] == "platform" and len(parts) >= 3:
         return "platform/" + parts[1]
     if parts[0] == "automation":
-        if len(parts) >= 3 and parts[1] in ("server", "classes", "qtdbus"):
+        if len(parts) >= 3 and parts[1] in ("server", "classes", "qtdbus", "sdbus"):
             return "automation/" + parts[1]
         return WIRE
     return parts[0]
@@ -65,6 +67,8 @@ def allowed_for(layer):
         return {"core", WIRE}
     if layer == QTDBUS:
         return {"core", WIRE, QTDBUS}
+    if layer == SDBUS:
+        return {"core", WIRE, SDBUS}
     if layer == "automation/server":
         return {"core", WIRE, "automation/server"} | set(LOGIC)
     if layer == "automation/classes":
@@ -77,7 +81,7 @@ def allowed_for(layer):
 def qt_modules_allowed(layer):
     if layer == "core" or layer in LOGIC:
         return {"QtCore"}
-    if layer == WIRE or layer in BUS:
+    if layer == WIRE or layer in BUS or layer == SDBUS:
         return {"QtCore"}
     if layer == QTDBUS:
         return {"QtCore", "QtDBus"}
@@ -128,7 +132,9 @@ def check_src_file(path, rel, qtcore, problems):
             if allowed is not None and target not in allowed:
                 problems.append(f"{where}: {layer}/ may not include {name} ({target}/ is not below it)")
         elif modules is not None:
-            if FOREIGN_SYSTEM.match(name) and not (layer == "xml" and name.startswith("libxml/")):
+            own_library = (layer == "xml" and name.startswith("libxml/")) or (
+                layer == SDBUS and name.startswith("systemd/"))
+            if FOREIGN_SYSTEM.match(name) and not own_library:
                 problems.append(f"{where}: {layer}/ may not include <{name}> (a platform library belongs in an adapter)")
             elif name.startswith("Qt") and "/" in name:
                 module = name.split("/")[0]
@@ -154,9 +160,9 @@ def check_outside_file(path, top, sub, problems):
             if target is None or name.startswith("qv/") or name.startswith(sub + "/"):
                 continue
             if top == "client":
-                ok = target in ("core", WIRE, QTDBUS)
+                ok = target in ("core", WIRE, QTDBUS, SDBUS)
             else:
-                ok = target in ("core", WIRE, QTDBUS) or target in LOGIC or target in ADAPTERS
+                ok = target in ("core", WIRE, QTDBUS, SDBUS) or target in LOGIC or target in ADAPTERS
             if not ok:
                 problems.append(f"{path}:{n}: {top}/ may not include {name} ({target}/ is the server's own)")
 

@@ -128,8 +128,11 @@ wire::BusMessage BusEndpoint::factoryCall(const wire::BusMessage& msg)
 {
     if (msg.interface != busname::FactoryInterface && !msg.interface.isEmpty())
         return reply::unknownInterface(msg, msg.interface);
+    if (msg.member == QLatin1String("GetPeerAddress") && msg.signature().isEmpty())
+        return wire::BusMessage::reply({wire::BusValue::string(transport_.peerAddress())});
     if (msg.member != QLatin1String("CreateObject") || msg.signature() != QLatin1String("s"))
-        return reply::unknownMethod(msg, QStringLiteral("qv_Runtime.Factory has CreateObject(s progId) only, not %1(%2)")
+        return reply::unknownMethod(msg, QStringLiteral("qv_Runtime.Factory has CreateObject(s progId) and GetPeerAddress(), "
+                                                        "not %1(%2)")
                                              .arg(msg.member, msg.signature()));
     if (!creating_)
         return reply::serverEnding(msg);

@@ -1,0 +1,53 @@
+#pragma once
+// Runs one sd-bus connection on the thread of the Qt event loop it lives in:
+// a read notifier on the connection's socket drains sd_bus_process(), a
+// write notifier is on only while sd-bus holds bytes it could not write yet,
+// and a timer wakes it for sd-bus's next deadline. No thread of its own, so
+// a call costs no hop between threads.
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <systemd/sd-bus.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace qv::sdbus {
+
+class BusPump : public QObject {
+public:
+    // Takes over the reference to `bus` (started, or starting); `closed`
+    // runs once, from the event loop, when the connection has ended and
+    // every callback waiting on it has been told.
+    BusPump(sd_bus* bus, std::function<void()> closed, QObject* parent = nullptr);
+    ~BusPump() override;
+    BusPump(const BusPump&) = delete;
+    BusPump& operator=(const BusPump&) = delete;
+
+    sd_bus* bus() const { return bus_; }
+    bool isOpen() const;
+
+    // Sends `m` and keeps watching until sd-bus has written all of it.
+    // Returns sd-bus's result (negative errno).
+    int send(sd_bus_message* m);
+    // To be called after anything that made sd-bus write or read ahead
+    // outside process() (a blocking call, an asynchronous one queued).
+    void changed();
+
+private:
+    void process();
+    void rearm();
+
+    sd_bus* bus_;
+    std::function<void()> closed_;
+    QSocketNotifier* read_ = nullptr;
+    QSocketNotifier* write_ = nullptr;
+    QTimer deadline_;
+    std::uint64_t armedUntil_ = UINT64_MAX;
+    bool processing_ = false;
+    bool reportedClosed_ = false;
+};
+
+}  // namespace qv::sdbus

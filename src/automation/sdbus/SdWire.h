@@ -1,0 +1,28 @@
+#pragma once
+// Our BusValue and BusMessage read from and written to sd-bus messages: one
+// generic reader and writer driven by the signatures, so every slot table's
+// types ((qv), (so), as and the typed ones) pass without a line of their own.
+
+#include "automation/BusMessage.h"
+
+#include <systemd/sd-bus.h>
+
+namespace qv::sdbus {
+
+// The arguments of `m` from its current position to the end. Throws
+// AutomationError (type mismatch) for what our values cannot hold (a file
+// descriptor) and for a message that ends early.
+QList<wire::BusValue> readArguments(sd_bus_message* m);
+
+// The whole message in our terms; `sender` names the connection it came
+// from when the message carries none (peer to peer).
+wire::BusMessage readMessage(sd_bus_message* m, const QString& sender = QString());
+
+// Appends the values. Throws AutomationError (type mismatch) for a value
+// D-Bus refuses (an object path or signature of the wrong form).
+void appendArguments(sd_bus_message* m, const QList<wire::BusValue>& values);
+
+// An sd-bus error code as text ("Connection reset by peer").
+QString errnoText(int negativeErrno);
+
+}  // namespace qv::sdbus
