@@ -45,12 +45,14 @@ void BusFixture::SetUp()
 {
     ASSERT_TRUE(winDir_.isValid());
     ASSERT_TRUE(rootDir_.isValid());
+    ASSERT_TRUE(runtimeDir_.isValid());
     writeSettings(installedSettings());
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     // Activated servers inherit the daemon's environment.
     e.insert(QStringLiteral("QV_WINDIR"), winDir_.path());
     e.insert(QStringLiteral("QV_SYSTEM_ROOT"), rootDir_.path());
     e.insert(QStringLiteral("QV_REGISTRY"), registryFile());
+    e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     e.remove(QStringLiteral("DISPLAY"));
     prepareServerEnvironment(e);

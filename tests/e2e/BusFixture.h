@@ -35,6 +35,9 @@ protected:
     QString registryFile() const { return winDir_.filePath(QStringLiteral("registry.sqlite")); }
     QDBusConnection& bus() { return *firstBus_; }
 
+    // The runtime folder the server was started with (XDG_RUNTIME_DIR): its
+    // socket for direct connections is in qv_Runtime/ below it.
+    QString runtimeDir() const { return runtimeDir_.path(); }
     // The settings folder the server was started with (QV_WINDIR).
     QString windowsDir() const { return winDir_.path(); }
     QString settingsFile() const { return winDir_.filePath(QStringLiteral("ZELscript.INI")); }
@@ -76,6 +79,7 @@ private:
 
     QTemporaryDir winDir_;
     QTemporaryDir rootDir_;
+    QTemporaryDir runtimeDir_;
     QProcess daemon_;
     std::unique_ptr<QDBusConnection> firstBus_;
     std::vector<QString> connectionNames_;

@@ -1,0 +1,186 @@
+// Direct connections to the server, without the bus daemon: the address it
+// offers, the same objects, references, events and client objects as on the
+// bus, the post bus and the clipboard shared with bus clients, and a process
+// of another user turned away.
+
+#include "BusFixture.h"
+
+#include "automation/BusNames.h"
+#include "qv/ClientError.h"
+#include "qv/ClientValue.h"
+#include "qv/Proxies.h"
+
+#include <QDBusMessage>
+#include <QFileInfo>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qv;
+
+class PeerConnectionTest : public BusFixture {
+protected:
+    void TearDown() override
+    {
+        for (const QString& name : peerNames_)
+            QDBusConnection::disconnectFromPeer(name);
+        BusFixture::TearDown();
+    }
+
+    QString peerAddress()
+    {
+        const QDBusMessage reply = bus().call(QDBusMessage::createMethodCall(busname::Service, busname::RootPath,
+                                                                             busname::FactoryInterface,
+                                                                             QStringLiteral("GetPeerAddress")));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
+        return reply.arguments().value(0).toString();
+    }
+
+    QString socketPath() { return peerAddress().section(QLatin1Char('='), 1); }
+
+    // A client connected straight to the server.
+    client::Connection peer()
+    {
+        const QString name = QStringLiteral("qvtest-peer-%1").arg(peerNames_.size());
+        peerNames_.push_back(name);
+        QDBusConnection c = QDBusConnection::connectToPeer(peerAddress(), name);
+        EXPECT_TRUE(c.isConnected()) << qPrintable(c.lastError().message());
+        return client::Connection(c);
+    }
+    void disconnectPeer(int index) { QDBusConnection::disconnectFromPeer(peerNames_.at(size_t(index))); }
+
+    // Classes that have objects, as the server lists them.
+    QString classesWithObjects()
+    {
+        const QDBusMessage reply = bus().call(
+            QDBusMessage::createMethodCall(busname::Service, busname::RootPath, busname::Introspectable, QStringLiteral("Introspect")));
+        return reply.arguments().value(0).toString();
+    }
+
+private:
+    std::vector<QString> peerNames_;
+};
+
+TEST_F(PeerConnectionTest, TheAddressIsASocketInAFolderOnlyTheUserMayEnter)
+{
+    const QString address = peerAddress();
+    const QString folder = runtimeDir() + QStringLiteral("/qv_Runtime");
+    EXPECT_TRUE(address.startsWith(QStringLiteral("unix:path=") + folder + QLatin1Char('/'))) << qPrintable(address);
+    struct stat st{};
+    ASSERT_EQ(lstat(folder.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(lstat(socketPath().toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+}
+
+TEST_F(PeerConnectionTest, ObjectsOfAPeerFollowTheReferenceRulesAndGoWithItsConnection)
+{
+    auto onBus = client();
+    client::Misc keepsTheServer(onBus);
+    {
+        auto p = peer();
+        client::Meter meter(p);
+        meter.setLEnd(250);
+        EXPECT_EQ(meter.lEnd(), 250);
+        const client::InvokeResult late = meter.handle().invoke(meter.handle().idOfName(QStringLiteral("lEnd")), 2, {});
+        EXPECT_EQ(late.result.toLong(), 250);
+
+        // Neither a bus client nor another peer may use it.
+        for (client::Connection* other : {&onBus}) {
+            QDBusMessage get = QDBusMessage::createMethodCall(busname::Service, meter.handle().path(), busname::Properties,
+                                                              QStringLiteral("Get"));
+            get << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd");
+            EXPECT_EQ(other->bus().call(get).errorName(), QString(buserror::AccessDenied));
+        }
+        auto second = peer();
+        QDBusMessage get = QDBusMessage::createMethodCall(QString(), meter.handle().path(), busname::Properties, QStringLiteral("Get"));
+        get << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd");
+        EXPECT_EQ(second.bus().call(get).errorName(), QString(buserror::AccessDenied));
+        EXPECT_TRUE(classesWithObjects().contains(QStringLiteral("qv_Meter")));
+    }
+    // The peer goes without releasing: its references go with the connection.
+    disconnectPeer(0);
+    EXPECT_TRUE(waitUntil([&] { return !classesWithObjects().contains(QStringLiteral("qv_Meter")); }));
+}
+
+TEST_F(PeerConnectionTest, PostMessagesAndClipboardAreasSpanPeersAndBusClients)
+{
+    auto onBus = client();
+    auto p = peer();
+    client::Post busPost(onBus);
+    client::Post peerPost(p);
+    busPost.onPostReceive([](PostMessage& m) { m.sDB_Source += QStringLiteral("bus,"); });
+    peerPost.onPostReceive([](PostMessage& m) { m.sDB_Source += QStringLiteral("peer,"); });
+
+    PostMessage fromBus;
+    busPost.PostSend(fromBus);
+    EXPECT_EQ(fromBus.sDB_Source, QStringLiteral("bus,peer,"));
+    PostMessage fromPeer;
+    peerPost.PostSend(fromPeer);
+    EXPECT_EQ(fromPeer.sDB_Source, QStringLiteral("bus,peer,"));
+
+    client::Clip peerClip(p);
+    peerClip.setSFile(QStringLiteral("/srv/projekte/Halle 3.lv"));
+    peerClip.SetData(client::Clip::QV_CLIP_STORAGE_POST);
+    client::Clip busClip(onBus);
+    busClip.GetData(client::Clip::QV_CLIP_STORAGE_POST);
+    EXPECT_EQ(busClip.sFile(), QStringLiteral("/srv/projekte/Halle 3.lv"));
+}
+
+TEST_F(PeerConnectionTest, TheServerReadsAPeersOwnObjectsOnItsConnection)
+{
+    auto p = peer();
+    client::Fehler fehler(p);
+    client::ErrorValue err(p, 53, QStringLiteral("Datei nicht gefunden"));
+    ASSERT_TRUE(err.ref().service.isEmpty()) << "a peer names its own objects without a bus name";
+    EXPECT_NO_THROW(fehler.ErrorMsg(err));
+    client::Clip clip(p);
+    clip.setOObject(err.ref());
+    EXPECT_EQ(clip.oObject().ref.path, err.ref().path);
+}
+
+TEST_F(PeerConnectionTest, AProcessOfAnotherUserIsTurnedAway)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a process as another user";
+    const QByteArray path = socketPath().toLocal8Bit();
+    const QByteArray folder = QFileInfo(socketPath()).path().toLocal8Bit();
+    // Whether a process of user 65534 gets an authentication answer: 0 it
+    // could not connect, 1 the server closed the connection unanswered, 2 it
+    // was answered.
+    auto tryAsNobody = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+                _exit(9);
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+                _exit(0);
+            const char hello[] = "\0AUTH EXTERNAL 3635353334\r\n";
+            (void)!send(fd, hello, sizeof hello - 1, MSG_NOSIGNAL);
+            char answer[64];
+            _exit(read(fd, answer, sizeof answer) > 0 ? 2 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(tryAsNobody(), 0) << "the folder keeps other users out";
+    // Even with the folder and socket opened up, the server checks who calls.
+    ASSERT_EQ(chmod(runtimeDir().toLocal8Bit().constData(), 0711), 0);
+    ASSERT_EQ(chmod(folder.constData(), 0711), 0);
+    ASSERT_EQ(chmod(path.constData(), 0777), 0);
+    EXPECT_EQ(tryAsNobody(), 1);
+    // The server still serves its own user.
+    auto p = peer();
+    client::Misc misc(p);
+    EXPECT_TRUE(misc.handle().isValid());
+}

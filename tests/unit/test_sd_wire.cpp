@@ -1,0 +1,144 @@
+// The sd-bus form of the bus values: every shape of the contract written
+// into an sd-bus message and read back unchanged, values D-Bus refuses
+// turned into type mismatches, and a peer's own objects named after its
+// connection.
+
+#include "automation/BusValue.h"
+#include "automation/Wire.h"
+#include "automation/sdbus/CallerObjects.h"
+#include "automation/sdbus/SdWire.h"
+#include "core/AutomationError.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qv::test {
+namespace {
+
+using wire::BusValue;
+
+struct BusDeleter {
+    void operator()(sd_bus* b) const { sd_bus_unref(b); }
+};
+struct MessageDeleter {
+    void operator()(sd_bus_message* m) const { sd_bus_message_unref(m); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageDeleter>;
+
+class SdWire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Messages are made on an open connection: the server end of a
+        // socket pair, started (it never gets further than the handshake).
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_), 0);
+        sd_bus* b = nullptr;
+        ASSERT_GE(sd_bus_new(&b), 0);
+        bus_.reset(b);
+        sd_id128_t id{};
+        sd_id128_randomize(&id);
+        ASSERT_GE(sd_bus_set_fd(b, fds_[0], fds_[0]), 0);
+        ASSERT_GE(sd_bus_set_server(b, 1, id), 0);
+        ASSERT_GE(sd_bus_start(b), 0);
+    }
+    void TearDown() override
+    {
+        bus_.reset();  // closes fds_[0]
+        close(fds_[1]);
+    }
+    Message newMessage()
+    {
+        sd_bus_message* m = nullptr;
+        EXPECT_GE(sd_bus_message_new_method_call(bus_.get(), &m, nullptr, "/qv_Runtime/qv_Meter/1", "x.y", "Z"), 0);
+        return Message(m);
+    }
+    // The values as a receiver reads them.
+    QList<BusValue> roundTrip(const QList<BusValue>& values)
+    {
+        Message m = newMessage();
+        sdbus::appendArguments(m.get(), values);
+        EXPECT_GE(sd_bus_message_seal(m.get(), 1, 0), 0);
+        EXPECT_GE(sd_bus_message_rewind(m.get(), true), 0);
+        return sdbus::readArguments(m.get());
+    }
+
+    int fds_[2] = {-1, -1};
+    std::unique_ptr<sd_bus, BusDeleter> bus_;
+};
+
+TEST_F(SdWire, EveryShapeOfTheContractRoundTrips)
+{
+    const Variant variants[] = {
+        Variant(), Variant::null(), Variant::integer(-3), Variant::longValue(70000), Variant::single(1.5f),
+        Variant::dbl(2.25), Variant::date(45000.5), Variant::string("Größe"), Variant::object({":1.4", "/o"}),
+        Variant::missing(), Variant::boolean(true), Variant::byte(200), Variant::stringArray({"x", ""}),
+    };
+    QList<BusValue> values;
+    for (const Variant& v : variants)
+        values << wire::encode(v);
+    values << wire::variantListToArgument({Variant(), Variant::string("x")}) << BusValue::array("(qv)", {})
+           << BusValue::array("{sv}", {BusValue::dictEntry(BusValue::string("k"), BusValue::variant(BusValue::int64(-1)))})
+           << BusValue::uint16(7) << BusValue::uint32(8) << BusValue::uint64(9) << BusValue::objectPath("/a/b")
+           << BusValue::signature("a(qv)") << BusValue::array("y", {BusValue::byte(0), BusValue::byte(255)});
+    const QList<BusValue> read = roundTrip(values);
+    ASSERT_EQ(read.size(), values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        EXPECT_EQ(read[i], values[i]) << "value " << i << " " << values[i].signature().toStdString();
+}
+
+TEST_F(SdWire, ValuesDBusRefusesAreTypeMismatches)
+{
+    const struct {
+        const char* what;
+        BusValue value;
+    } cases[] = {
+        {"an object path without a slash", BusValue::objectPath("kein/pfad")},
+        {"an object path with an empty element", BusValue::objectPath("/a//b")},
+        {"(so) with a bad path inside a variant", BusValue::variant(wire::objectToArgument({":1.2", "x"}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Message m = newMessage();
+        try {
+            sdbus::appendArguments(m.get(), {c.value});
+            ADD_FAILURE() << "accepted";
+        } catch (const AutomationError& e) {
+            EXPECT_EQ(e.number(), vberr::TypeMismatch);
+        }
+    }
+}
+
+TEST(CallerObjects, APeersOwnObjectsGetItsNameAndNothingElseChanges)
+{
+    const QString peer = QStringLiteral("peer:3");
+    const BusValue own = wire::objectToArgument({"", "/qv_client/value1"});
+    const BusValue named = wire::objectToArgument({peer, "/qv_client/value1"});
+    const struct {
+        const char* what;
+        BusValue in;
+        BusValue out;
+    } cases[] = {
+        {"(so) with no name", own, named},
+        {"inside (qv)", wire::encode(Variant::object({"", "/qv_client/value1"})),
+         wire::encode(Variant::object({peer, "/qv_client/value1"}))},
+        {"inside an array of (qv)", wire::variantListToArgument({Variant(), Variant::object({"", "/e"})}),
+         wire::variantListToArgument({Variant(), Variant::object({peer, "/e"})})},
+        {"nothing stays nothing", wire::objectToArgument({}), wire::objectToArgument({})},
+        {"a server object named by the bus name", wire::objectToArgument({"qv_Runtime.Server", "/qv_Runtime/qv_Meter/1"}),
+         wire::objectToArgument({"qv_Runtime.Server", "/qv_Runtime/qv_Meter/1"})},
+        {"a structure of text and path that is not an object", BusValue::structure({BusValue::string(""), BusValue::string("/x")}),
+         BusValue::structure({BusValue::string(""), BusValue::string("/x")})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<BusValue> args{BusValue::int32(1), c.in};
+        sdbus::nameCallerObjects(args, peer);
+        EXPECT_EQ(args, (QList<BusValue>{BusValue::int32(1), c.out}));
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
