@@ -37,8 +37,12 @@ public:
     QString logPath() const;
     // A new client connection to this bus under a name of its own.
     QDBusConnection connect(const QString& connectionName);
-    // The same as a connection of the client library.
-    qv::client::Connection client(const QString& connectionName) { return qv::client::Connection(connect(connectionName)); }
+    // A client of the client library on this bus (straight to the server
+    // unless `route` says the bus).
+    qv::client::Connection client(qv::client::Connection::Route route = qv::client::Connection::Route::Direct)
+    {
+        return qv::client::Connection(address_, route);
+    }
     // Prints where the run takes place: "<benchmark>: private dbus-daemon at
     // <address>", and the server (with `more` after it) on the next line.
     void printHeading(const char* benchmark, const QString& more = {}) const;

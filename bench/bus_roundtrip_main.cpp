@@ -69,10 +69,8 @@ MessageSizes measureSizes(PrivateBus& bus)
     const QString relayPath = QDir(QDir::tempPath()).filePath(QStringLiteral("qv-bench-relay-%1.sock").arg(QCoreApplication::applicationPid()));
     CountingRelay relay(relayPath.toStdString(), bus.socketPath().toStdString());
     {
-        QDBusConnection rc = QDBusConnection::connectToBus(QString::fromStdString(relay.address()), QStringLiteral("bench-relayed"));
-        if (!rc.isConnected())
-            throw std::runtime_error("cannot connect through the counting relay: " + rc.lastError().message().toStdString());
-        qv::client::Connection conn(rc);
+        // Through the bus: the relay sits in front of the daemon's socket.
+        qv::client::Connection conn(QString::fromStdString(relay.address()), qv::client::Connection::Route::Bus);
         qv::client::Meter meter(conn);
         meter.handle().get(QStringLiteral("lEnd"));
         meter.handle().invoke(kDispIdLEnd, kPropertyGet, {});
@@ -87,7 +85,6 @@ MessageSizes measureSizes(PrivateBus& bus)
         perCall([&] { meter.handle().get(QStringLiteral("lEnd")); }, s.getRequest, s.getReply);
         perCall([&] { meter.handle().invoke(kDispIdLEnd, kPropertyGet, {}); }, s.invokeRequest, s.invokeReply);
     }
-    QDBusConnection::disconnectFromBus(QStringLiteral("bench-relayed"));
     return s;
 }
 
@@ -134,7 +131,7 @@ int run(const Options& o, RawPeers& raw)
 {
     PrivateBus bus(o.server);
     bus.printHeading("bus_roundtrip");
-    qv::client::Connection conn = bus.client(QStringLiteral("bench-client"));
+    qv::client::Connection conn = bus.client();
 
     // d) start on the first request, before anything else has started the server.
     const StartFigures starts = measureStarts(bus, conn, o.starts);

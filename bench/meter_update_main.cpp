@@ -51,7 +51,7 @@ int run(const Options& o)
     PrivateBus bus(o.server, o.display);
     bus.printHeading("meter_update", QStringLiteral("window on ") +
                                          (o.display.isEmpty() ? QStringLiteral("the offscreen platform (no display given)") : o.display));
-    qv::client::Connection conn = bus.client(QStringLiteral("bench-client"));
+    qv::client::Connection conn = bus.client();
     qv::client::Meter meter(conn);
     QString caption = QStringLiteral("Benchmark");
     if (!meter.AllgmeterStart(0, caption, QStringLiteral("Positionen werden gerechnet"), 0, o.items, -1))

@@ -62,7 +62,7 @@ int run(const Options& o)
 {
     PrivateBus bus(o.server);
     bus.printHeading("post_fanout");
-    qv::client::Connection conn = bus.client(QStringLiteral("bench-sender"));
+    qv::client::Connection conn = bus.client();
     qv::client::Meter meter(conn);
     qv::client::Post post(conn);
     int ownReceipts = 0;

@@ -27,10 +27,6 @@ int main(int argc, char* argv[])
     qv::client::Connection bus;
     std::vector<std::unique_ptr<qv::client::Post>> posts;
     try {
-        if (!bus.bus().isConnected()) {
-            std::fprintf(stderr, "bench_post_receiver: no session bus\n");
-            return 1;
-        }
         for (int i = 0; i < count; ++i) {
             posts.push_back(std::make_unique<qv::client::Post>(bus));
             posts.back()->onPostReceive([&received](qv::PostMessage& m) {

@@ -69,7 +69,8 @@ int run(const Options& o)
 {
     PrivateBus bus(o.server);
     bus.printHeading("teardown");
-    qv::client::Connection observer = bus.client(QStringLiteral("bench-observer"));
+    qv::client::Connection observer = bus.client();
+    QDBusConnection observerBus = bus.connect(QStringLiteral("bench-observer"));
     qv::client::User user(observer);
     auto readGet = [&] { user.handle().get(QStringLiteral("lUserId")); };
     BatchTimes get;
@@ -85,7 +86,7 @@ int run(const Options& o)
             QElapsedTimer clock;
             clock.start();
             QDBusConnection::disconnectFromBus(holder);  // no QDBusConnection of it is left: it closes now
-            while (classesWithObjects(observer.bus()).contains(QLatin1String("qv_Misc")))
+            while (classesWithObjects(observerBus).contains(QLatin1String("qv_Misc")))
                 ;
             waited.add(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
         }

@@ -1,13 +1,9 @@
 #include "qv/ClientValue.h"
 
 #include "automation/BusNames.h"
-#include "automation/qtdbus/QtWire.h"
+#include "automation/Introspection.h"
+#include "automation/Wire.h"
 #include "qv/ClientError.h"
-
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <atomic>
@@ -16,40 +12,29 @@ namespace qv::client {
 
 namespace {
 
+using wire::BusValue;
 
 // The D-Bus form of a member: the plain type where there is one, the
 // automation variant (qv) for the rest (Empty, Null, Date, objects ...).
-QVariant wireValue(const Variant& v)
+BusValue wireValue(const Variant& v)
 {
     switch (v.type()) {
-    case VarType::Long: return QVariant::fromValue<qint32>(v.toLong());
-    case VarType::Integer: return QVariant::fromValue<qint16>(v.toInteger());
-    case VarType::Byte: return QVariant::fromValue<uchar>(v.toByte());
+    case VarType::Long: return BusValue::int32(v.toLong());
+    case VarType::Integer: return BusValue::int16(v.toInteger());
+    case VarType::Byte: return BusValue::byte(v.toByte());
     case VarType::Single:
-    case VarType::Double: return v.toDouble();
-    case VarType::Boolean: return v.boolValue();
-    case VarType::String: return v.stringValue();
-    default: return qtdbus::encode(v);
+    case VarType::Double: return BusValue::dbl(v.toDouble());
+    case VarType::Boolean: return BusValue::boolean(v.boolValue());
+    case VarType::String: return BusValue::string(v.stringValue());
+    default: return wire::encode(v);
     }
 }
 
-QString signatureOf(const Variant& v)
-{
-    switch (v.type()) {
-    case VarType::Long: return QStringLiteral("i");
-    case VarType::Integer: return QStringLiteral("n");
-    case VarType::Byte: return QStringLiteral("y");
-    case VarType::Single:
-    case VarType::Double: return QStringLiteral("d");
-    case VarType::Boolean: return QStringLiteral("b");
-    case VarType::String: return QStringLiteral("s");
-    default: return QStringLiteral("(qv)");
-    }
-}
+wire::BusMessage error(QLatin1String name, const QString& text) { return wire::BusMessage::error(name, text); }
 
 }  // namespace
 
-class ClientValueObject : public QDBusVirtualObject {
+class ClientValueObject {
 public:
     explicit ClientValueObject(std::vector<std::pair<QString, Variant>> members) : members_(std::move(members)) {}
 
@@ -71,68 +56,55 @@ public:
             members_.erase(it);
     }
 
-    QString introspect(const QString&) const override
+    wire::BusMessage answer(const wire::BusMessage& m)
     {
-        QString xml = QStringLiteral("  <interface name=\"%1\">\n").arg(busname::ClientInterface);
-        for (const auto& [name, value] : members_)
-            xml += QStringLiteral("    <property name=\"%1\" type=\"%2\" access=\"read\"/>\n").arg(name, signatureOf(value));
-        return xml + QStringLiteral("  </interface>\n");
-    }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.type() != QDBusMessage::MethodCallMessage)
-            return false;
-        connection.send(answer(message));
-        return true;
+        if (m.interface == busname::Introspectable && m.member == QLatin1String("Introspect"))
+            return wire::BusMessage::reply({BusValue::string(iface::nodeXml(introspect()))});
+        if (m.interface != busname::Properties)
+            return error(buserror::UnknownMethod, m.interface + QLatin1Char('.') + m.member);
+        const QString itf = m.args.value(0).text();
+        if (!itf.isEmpty() && itf != busname::ClientInterface)
+            return error(buserror::UnknownInterface, itf);
+        const QString sig = m.signature();
+        if (m.member == QLatin1String("Get") && sig == QLatin1String("ss")) {
+            const auto it = find(m.args.value(1).text());
+            if (it == members_.end())
+                return error(buserror::UnknownProperty, m.args.value(1).text());
+            return wire::BusMessage::reply({BusValue::variant(wireValue(it->second))});
+        }
+        if (m.member == QLatin1String("GetAll") && sig == QLatin1String("s")) {
+            QList<BusValue> all;
+            for (const auto& [name, value] : members_)
+                all << BusValue::dictEntry(BusValue::string(name), BusValue::variant(wireValue(value)));
+            return wire::BusMessage::reply({BusValue::array(QStringLiteral("{sv}"), std::move(all))});
+        }
+        if (m.member == QLatin1String("Set"))
+            return error(buserror::PropertyReadOnly, m.args.value(1).text());
+        return error(buserror::UnknownMethod, m.member + QStringLiteral(" (") + sig + QLatin1Char(')'));
     }
 
 private:
-    QDBusMessage error(const QDBusMessage& m, QLatin1String name, const QString& text) const
+    QString introspect() const
     {
-        return m.createErrorReply(QLatin1String(name), text);
-    }
-
-    QDBusMessage answer(const QDBusMessage& m)
-    {
-        if (m.interface() != busname::Properties)
-            return error(m, buserror::UnknownMethod, m.interface() + QLatin1Char('.') + m.member());
-        const QList<QVariant> args = m.arguments();
-        const QString itf = args.value(0).toString();
-        if (!itf.isEmpty() && itf != busname::ClientInterface)
-            return error(m, buserror::UnknownInterface, itf);
-        if (m.member() == QLatin1String("Get") && m.signature() == QLatin1String("ss")) {
-            const auto it = find(args.value(1).toString());
-            if (it == members_.end())
-                return error(m, buserror::UnknownProperty, args.value(1).toString());
-            return m.createReply(QVariant::fromValue(QDBusVariant(wireValue(it->second))));
-        }
-        if (m.member() == QLatin1String("GetAll") && m.signature() == QLatin1String("s")) {
-            QVariantMap all;
-            for (const auto& [name, value] : members_)
-                all.insert(name, wireValue(value));
-            return m.createReply(all);
-        }
-        if (m.member() == QLatin1String("Set"))
-            return error(m, buserror::PropertyReadOnly, args.value(1).toString());
-        return error(m, buserror::UnknownMethod, m.member() + QStringLiteral(" (") + m.signature() + QLatin1Char(')'));
+        QString xml = QStringLiteral("  <interface name=\"%1\">\n").arg(busname::ClientInterface);
+        for (const auto& [name, value] : members_)
+            xml += QStringLiteral("    <property name=\"%1\" type=\"%2\" access=\"read\"/>\n").arg(name, wireValue(value).signature());
+        return xml + QStringLiteral("  </interface>\n");
     }
 
     std::vector<std::pair<QString, Variant>> members_;
 };
 
 ClientValue::ClientValue(Connection& c, std::vector<std::pair<QString, Variant>> members)
-    : bus_(c.bus()), object_(std::make_unique<ClientValueObject>(std::move(members)))
+    : connection_(c), object_(std::make_unique<ClientValueObject>(std::move(members)))
 {
-    qtdbus::registerTypes();
     static std::atomic<quint64> counter{0};
     const QString path = QStringLiteral("/qv_client/value%1").arg(++counter);
-    if (!bus_.registerVirtualObject(path, object_.get(), QDBusConnection::SingleNode))
-        throw ClientError(QString(buserror::Failed), QStringLiteral("cannot export the object at ") + path);
-    ref_ = ObjectRef{bus_.baseService(), path};
+    connection_.exportObject(path, [object = object_.get()](const wire::BusMessage& m) { return object->answer(m); });
+    ref_ = ObjectRef{connection_.ownName(), path};
 }
 
-ClientValue::~ClientValue() { bus_.unregisterObject(ref_.path); }
+ClientValue::~ClientValue() { connection_.unexport(ref_.path); }
 
 void ClientValue::set(const QString& member, const Variant& value) { object_->set(member, value); }
 

@@ -1,39 +1,23 @@
 #include "qv/Connection.h"
 
+#include "ClientLink.h"
 #include "automation/BusNames.h"
-#include "automation/qtdbus/QtWire.h"
 #include "qv/ClientError.h"
 
-#include <QDBusObjectPath>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
-#include <QEventLoop>
 #include <QThread>
 
 #include <algorithm>
 
-#include <limits>
-
 namespace qv::client {
 
-QDBusMessage callAndWait(QDBusConnection& bus, const QDBusMessage& call)
-{
-    // A local event loop serves incoming calls to our sinks while we wait. No
-    // timeout: the server may be showing a window. (QDBus::BlockWithGui does
-    // the same, but a reply that comes in while it sets up its loop is lost
-    // and the call waits for ever; the watcher takes over a finished call.)
-    QDBusPendingCall pending = bus.asyncCall(call, std::numeric_limits<int>::max());
-    if (!pending.isFinished()) {
-        QDBusPendingCallWatcher watcher(pending);
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    const QDBusMessage reply = pending.reply();
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        throw ClientError(reply.errorName(), reply.errorMessage());
-    return reply;
-}
+struct ConnectionData {
+    QString busAddress;
+    Connection::Route preferred;
+    std::shared_ptr<ExportedObjects> exported = std::make_shared<ExportedObjects>();
+    std::shared_ptr<ClientLink> bus;
+    std::shared_ptr<ClientLink> peer;
+    QString peerAddress;  // the address the peer connection went to
+};
 
 namespace {
 
@@ -47,39 +31,111 @@ bool worthAskingAgain(const QString& errorName)
         || errorName == buserror::Disconnected || errorName.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn."));
 }
 
-QDBusMessage createWithRetry(QDBusConnection& bus, const QDBusMessage& call)
+wire::BusMessage factoryCall(const QString& member, QList<wire::BusValue> args = {})
 {
+    return wire::BusMessage::methodCall(busname::Service, busname::RootPath, busname::FactoryInterface, member, std::move(args));
+}
+
+wire::BusMessage checked(wire::BusMessage reply)
+{
+    if (reply.isError())
+        throw ClientError(reply.errorName, reply.errorText());
+    return reply;
+}
+
+bool busOnlyByEnvironment() { return qEnvironmentVariable("QV_RUNTIME_ROUTE").compare(QLatin1String("bus"), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+Connection::Connection(const QString& busAddress, Route preferred) : d_(std::make_shared<ConnectionData>())
+{
+    d_->busAddress = busAddress;
+    d_->preferred = busOnlyByEnvironment() ? Route::Bus : preferred;
+}
+
+std::shared_ptr<ClientLink> Connection::link()
+{
+    ConnectionData& d = *d_;
+    if (d.peer && d.peer->isOpen())
+        return d.peer;
+    if (!d.bus || !d.bus->isOpen()) {
+        QString why;
+        d.bus = ClientLink::open(ClientLink::Kind::Bus, d.busAddress, d.exported, &why);
+        if (!d.bus)
+            throw ClientError(buserror::Disconnected, QStringLiteral("no session bus: ") + why);
+    }
+    if (d.preferred != Route::Direct)
+        return d.bus;
+    // Asking also starts the server. A server that offers no direct way (or
+    // cannot be reached on it) is served through the bus.
+    const wire::BusMessage offered = d.bus->call(factoryCall(QStringLiteral("GetPeerAddress")));
+    const QString address = offered.isError() ? QString() : offered.args.value(0).text();
+    if (address.isEmpty())
+        return d.bus;
+    QString why;
+    d.peer = ClientLink::open(ClientLink::Kind::Peer, address, d.exported, &why);
+    d.peerAddress = address;
+    return d.peer ? d.peer : d.bus;
+}
+
+Connection::Route Connection::route() const
+{
+    return d_->peer && d_->peer->isOpen() ? Route::Direct : Route::Bus;
+}
+
+ObjectHandle Connection::create(const QString& className)
+{
+    QString name = className;
+    if (name.startsWith(busname::ProgIdPrefix, Qt::CaseInsensitive))
+        name = name.mid(busname::ProgIdPrefix.size());
+    const wire::BusMessage call = factoryCall(QStringLiteral("CreateObject"), {wire::BusValue::string(busname::ProgIdPrefix + name)});
     constexpr int kAttempts = 20;
     for (int attempt = 1;; ++attempt) {
-        try {
-            return callAndWait(bus, call);
-        } catch (const ClientError& e) {
-            if (attempt == kAttempts || !worthAskingAgain(e.name()) || !bus.isConnected())
-                throw;
+        const std::shared_ptr<ClientLink> l = link();
+        const wire::BusMessage reply = l->call(call);
+        if (!reply.isError()) {
+            const bool direct = l->kind() == ClientLink::Kind::Peer;
+            // Later calls go to the process that made the object: by its
+            // unique name on the bus, on this very connection directly.
+            return ObjectHandle(l, direct ? QString(busname::Service) : reply.sender, reply.args.value(0).text(),
+                                iface::findClassInterface(name));
         }
+        if (attempt == kAttempts || !worthAskingAgain(reply.errorName))
+            throw ClientError(reply.errorName, reply.errorText());
+        // A server that is ending keeps its direct connections a moment
+        // longer: ask the bus again for the server that serves on.
+        if (l == d_->peer)
+            d_->peer.reset();
         // A new server takes a moment to start; give it that, growing.
         QThread::msleep(static_cast<unsigned long>(std::min(10 * attempt, 100)));
     }
 }
 
-}  // namespace
+wire::BusMessage Connection::callAndWait(const wire::BusMessage& call) { return checked(link()->call(call)); }
 
-Connection::Connection(QDBusConnection bus) : bus_(std::move(bus)) { qtdbus::registerTypes(); }
-
-ObjectHandle Connection::create(const QString& className)
+PendingCall Connection::start(const wire::BusMessage& call)
 {
-    if (!bus_.isConnected())
-        throw ClientError(buserror::Disconnected, QStringLiteral("no session bus: ") + bus_.lastError().message());
-    QString name = className;
-    if (name.startsWith(busname::ProgIdPrefix, Qt::CaseInsensitive))
-        name = name.mid(busname::ProgIdPrefix.size());
-    QDBusMessage msg = QDBusMessage::createMethodCall(busname::Service, busname::RootPath, busname::FactoryInterface,
-                                                      QStringLiteral("CreateObject"));
-    msg << busname::ProgIdPrefix + name;
-    const QDBusMessage reply = createWithRetry(bus_, msg);
-    const QString path = reply.arguments().value(0).value<QDBusObjectPath>().path();
-    // Later calls go to the process that made the object, by its unique name.
-    return ObjectHandle(bus_, reply.service(), path, iface::findClassInterface(name));
+    PendingCall pending;
+    link()->callLater(call, [state = pending.state_](const wire::BusMessage& reply) { *state = reply; });
+    return pending;
 }
+
+void Connection::send(const wire::BusMessage& call) { link()->send(call); }
+
+void Connection::exportObject(const QString& path, ObjectServer server)
+{
+    exportObject(path, [server = std::move(server)](const wire::BusMessage& call, Replier reply) { reply(server(call)); });
+}
+
+void Connection::exportObject(const QString& path, DeferredServer server)
+{
+    if (d_->exported->contains(path))
+        throw ClientError(QString(buserror::Failed), QStringLiteral("cannot export the object at ") + path);
+    d_->exported->insert(path, std::move(server));
+}
+
+void Connection::unexport(const QString& path) { d_->exported->remove(path); }
+
+QString Connection::ownName() { return link()->uniqueName(); }
 
 }  // namespace qv::client

@@ -1,46 +1,45 @@
 #include "EventSink.h"
 
+#include "ClientLink.h"
 #include "automation/BusNames.h"
 #include "automation/Introspection.h"
-#include "automation/qtdbus/QtWire.h"
+#include "automation/Wire.h"
 #include "core/AutomationError.h"
-
-#include <QDBusConnection>
-#include <QDBusMessage>
 
 namespace qv::client {
 
-EventSink::EventSink(const iface::Interface& events, Handler handler, QObject* parent)
-    : QDBusVirtualObject(parent), events_(events), handler_(std::move(handler))
+EventSink::EventSink(std::shared_ptr<ClientLink> link, const iface::Interface& events, Handler handler)
+    : link_(std::move(link)), events_(events), handler_(std::move(handler))
 {
+    static quint64 sinkCounter = 0;
+    path_ = QStringLiteral("/qv_client/sink%1").arg(++sinkCounter);
+    link_->exported().insert(path_, [this](const wire::BusMessage& call, const Replier& reply) { reply(answer(call)); });
 }
 
-QString EventSink::introspect(const QString&) const { return iface::interfaceXml(events_); }
+EventSink::~EventSink() { link_->exported().remove(path_); }
 
-bool EventSink::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+wire::BusMessage EventSink::answer(const wire::BusMessage& call)
 {
-    const iface::Slot* slot = iface::findSlot(events_, message.member(), iface::SlotKind::Method);
-    if (message.interface() != events_.busName() || !slot) {
-        connection.send(message.createErrorReply(buserror::UnknownMethod, message.member()));
-        return true;
-    }
+    if (call.interface == busname::Introspectable && call.member == QLatin1String("Introspect"))
+        return wire::BusMessage::reply({wire::BusValue::string(iface::nodeXml(iface::interfaceXml(events_), {}))});
+    const iface::Slot* slot = iface::findSlot(events_, call.member, iface::SlotKind::Method);
+    if (call.interface != events_.busName() || !slot)
+        return wire::BusMessage::error(buserror::UnknownMethod, call.member);
     try {
         std::vector<Variant> args;
-        const QList<QVariant> in = message.arguments();
-        if (in.size() != static_cast<qsizetype>(slot->params.size()))
+        if (call.args.size() != static_cast<qsizetype>(slot->params.size()))
             throw AutomationError(vberr::WrongArgumentCount, QStringLiteral("wrong number of event arguments"));
         for (std::size_t i = 0; i < slot->params.size(); ++i)
-            args.push_back(qtdbus::fromArgument(in[static_cast<int>(i)], slot->params[i].type));
-        handler_(message.member(), args);
-        QList<QVariant> out;
+            args.push_back(wire::fromArgument(call.args[qsizetype(i)], slot->params[i].type));
+        handler_(call.member, args);
+        QList<wire::BusValue> out;
         for (std::size_t i = 0; i < slot->params.size(); ++i)
             if (slot->params[i].byRef)
-                out << qtdbus::toArgument(args[i], slot->params[i].type);
-        connection.send(message.createReply(out));
+                out << wire::toArgument(args[i], slot->params[i].type);
+        return wire::BusMessage::reply(std::move(out));
     } catch (const AutomationError& e) {
-        connection.send(message.createErrorReply(buserror::Automation, e.busMessage()));
+        return wire::BusMessage::error(buserror::Automation, e.busMessage());
     }
-    return true;
 }
 
 }  // namespace qv::client

@@ -1,65 +1,81 @@
 #include "qv/ObjectHandle.h"
 
-#include "automation/BusNames.h"
+#include "ClientLink.h"
 #include "EventSink.h"
-#include "automation/qtdbus/QtWire.h"
+#include "automation/BusNames.h"
+#include "automation/Wire.h"
+#include "core/AutomationError.h"
 #include "qv/ClientError.h"
-#include "qv/Connection.h"
-
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 
 #include <map>
 
 namespace qv::client {
 
+using wire::BusValue;
+
 struct ObjectHandle::Data {
-    QDBusConnection bus;
+    std::shared_ptr<ClientLink> link;
     QString service;
     QString path;
     const iface::Interface* itf;
-    std::map<quint32, std::pair<QString, std::unique_ptr<EventSink>>> sinks;
+    std::map<quint32, std::unique_ptr<EventSink>> sinks;
 
-    Data(QDBusConnection b, QString s, QString p, const iface::Interface* i)
-        : bus(std::move(b)), service(std::move(s)), path(std::move(p)), itf(i)
+    Data(std::shared_ptr<ClientLink> l, QString s, QString p, const iface::Interface* i)
+        : link(std::move(l)), service(std::move(s)), path(std::move(p)), itf(i)
     {
     }
 
     ~Data()
     {
-        for (auto& [cookie, sink] : sinks)
-            bus.unregisterObject(sink.first);
+        sinks.clear();
         // Fire and forget: the server also releases everything of a client
-        // that leaves the bus.
-        bus.send(QDBusMessage::createMethodCall(service, path, busname::ObjectInterface, QStringLiteral("Release")));
+        // whose connection ends.
+        link->send(wire::BusMessage::methodCall(service, path, busname::ObjectInterface, QStringLiteral("Release")));
     }
 };
 
-ObjectHandle::ObjectHandle(QDBusConnection bus, QString service, QString path, const iface::Interface* itf)
-    : d_(std::make_shared<Data>(std::move(bus), std::move(service), std::move(path), itf))
+ObjectHandle::ObjectHandle(std::shared_ptr<ClientLink> link, QString service, QString path, const iface::Interface* itf)
+    : d_(std::make_shared<Data>(std::move(link), std::move(service), std::move(path), itf))
 {
 }
 
-ObjectHandle ObjectHandle::adopt(QDBusConnection bus, const ObjectRef& ref)
+ObjectHandle ObjectHandle::adopt(const ObjectHandle& from, const ObjectRef& ref)
 {
     const QStringList parts = ref.path.split(QLatin1Char('/'));
     // "", "qv_Runtime", class, number
-    if (ref.service.isEmpty() || parts.size() != 4 || QLatin1String("/") + parts[1] != busname::RootPath)
+    if (!from.isValid() || ref.service.isEmpty() || parts.size() != 4 || QLatin1String("/") + parts[1] != busname::RootPath)
         return {};
     const iface::Interface* itf = iface::findClassInterface(parts[2]);
-    return itf ? ObjectHandle(std::move(bus), ref.service, ref.path, itf) : ObjectHandle();
+    return itf ? ObjectHandle(from.d_->link, from.d_->service, ref.path, itf) : ObjectHandle();
 }
 
 QString ObjectHandle::service() const { return d_->service; }
 QString ObjectHandle::path() const { return d_->path; }
 const iface::Interface& ObjectHandle::interface() const { return *d_->itf; }
 
-QDBusMessage ObjectHandle::objectCall(const QString& itf, const QString& member, const QList<QVariant>& args) const
+QList<BusValue> ObjectHandle::objectCall(const QString& itf, const QString& member, QList<BusValue> args) const
 {
-    QDBusMessage msg = QDBusMessage::createMethodCall(d_->service, d_->path, itf, member);
-    msg.setArguments(args);
-    return callAndWait(d_->bus, msg);
+    const wire::BusMessage reply =
+        d_->link->call(wire::BusMessage::methodCall(d_->service, d_->path, itf, member, std::move(args)));
+    if (reply.isError())
+        throw ClientError(reply.errorName, reply.errorText());
+    return reply.args;
 }
+
+namespace {
+
+// A reply that does not have the shape the slot table promises.
+template <typename F>
+auto readReply(F read)
+{
+    try {
+        return read();
+    } catch (const AutomationError& e) {
+        throw ClientError(buserror::InvalidArgs, QStringLiteral("an unexpected reply: ") + e.description());
+    }
+}
+
+}  // namespace
 
 Variant ObjectHandle::call(const QString& method, std::vector<Variant>&& args) const
 {
@@ -75,18 +91,20 @@ Variant ObjectHandle::call(const QString& method, std::vector<Variant>& args) co
     if (args.size() != slot->params.size())
         throw ClientError(buserror::InvalidArgs,
                           QStringLiteral("%1 takes %2 arguments").arg(method).arg(slot->params.size()));
-    QList<QVariant> in;
+    QList<BusValue> in;
     for (std::size_t i = 0; i < args.size(); ++i)
-        in << qtdbus::toArgument(args[i], slot->params[i].type);
-    const QList<QVariant> out = objectCall(d_->itf->busName(), QLatin1String(slot->name), in).arguments();
-    int k = 0;
-    Variant result;
-    if (slot->result != iface::ParamType::Void)
-        result = qtdbus::fromArgument(out.value(k++), slot->result);
-    for (std::size_t i = 0; i < args.size(); ++i)
-        if (slot->params[i].byRef)
-            args[i] = qtdbus::fromArgument(out.value(k++), slot->params[i].type);
-    return result;
+        in << wire::toArgument(args[i], slot->params[i].type);
+    const QList<BusValue> out = objectCall(d_->itf->busName(), QLatin1String(slot->name), std::move(in));
+    return readReply([&] {
+        qsizetype k = 0;
+        Variant result;
+        if (slot->result != iface::ParamType::Void)
+            result = wire::fromArgument(out.value(k++), slot->result);
+        for (std::size_t i = 0; i < args.size(); ++i)
+            if (slot->params[i].byRef)
+                args[i] = wire::fromArgument(out.value(k++), slot->params[i].type);
+        return result;
+    });
 }
 
 Variant ObjectHandle::get(const QString& property) const
@@ -94,9 +112,9 @@ Variant ObjectHandle::get(const QString& property) const
     const iface::Slot* slot = iface::findSlot(*d_->itf, property, iface::SlotKind::PropertyGet);
     if (!slot)
         throw ClientError(buserror::UnknownProperty, property);
-    const QDBusMessage reply = objectCall(busname::Properties, QStringLiteral("Get"),
-                                          {d_->itf->busName(), QLatin1String(slot->name)});
-    return qtdbus::fromArgument(reply.arguments().value(0).value<QDBusVariant>().variant(), slot->result);
+    const QList<BusValue> out = objectCall(busname::Properties, QStringLiteral("Get"),
+                                           {BusValue::string(d_->itf->busName()), BusValue::string(QLatin1String(slot->name))});
+    return readReply([&] { return wire::fromArgument(out.value(0).inner(), slot->result); });
 }
 
 void ObjectHandle::set(const QString& property, const Variant& value) const
@@ -109,25 +127,25 @@ void ObjectHandle::set(const QString& property, const Variant& value) const
     const iface::ParamType t = slot->params.front().type;
     const Variant typed = t == iface::ParamType::Variant ? value : value.convertedTo(iface::varTypeOf(t));
     objectCall(busname::Properties, QStringLiteral("Set"),
-               {d_->itf->busName(), QLatin1String(slot->name), QVariant::fromValue(QDBusVariant(qtdbus::toArgument(typed, t)))});
+               {BusValue::string(d_->itf->busName()), BusValue::string(QLatin1String(slot->name)),
+                BusValue::variant(wire::toArgument(typed, t))});
 }
 
 qint32 ObjectHandle::idOfName(const QString& name) const
 {
-    return objectCall(busname::DispatchInterface, QStringLiteral("GetIDsOfNames"), {name}).arguments().value(0).toInt();
+    return qint32(objectCall(busname::DispatchInterface, QStringLiteral("GetIDsOfNames"), {BusValue::string(name)}).value(0).toInt64());
 }
 
 InvokeResult ObjectHandle::invoke(qint32 dispId, quint16 flags, const QList<Variant>& args) const
 {
-    const QDBusMessage reply = objectCall(busname::DispatchInterface, QStringLiteral("Invoke"),
-                                          {QVariant::fromValue(dispId), QVariant::fromValue(flags), qtdbus::variantListToArgument(args)});
-    const QList<QVariant> out = reply.arguments();
-    return {qtdbus::variantFromArgument(out.value(0)), qtdbus::variantListFromArgument(out.value(1))};
+    const QList<BusValue> out = objectCall(busname::DispatchInterface, QStringLiteral("Invoke"),
+                                           {BusValue::int32(dispId), BusValue::uint16(flags), wire::variantListToArgument(args)});
+    return readReply([&] { return InvokeResult{wire::decode(out.value(0)), wire::variantListFromArgument(out.value(1))}; });
 }
 
 QString ObjectHandle::typeInfo() const
 {
-    return objectCall(busname::DispatchInterface, QStringLiteral("GetTypeInfo"), {}).arguments().value(0).toString();
+    return objectCall(busname::DispatchInterface, QStringLiteral("GetTypeInfo"), {}).value(0).text();
 }
 
 quint32 ObjectHandle::advise(std::function<void(const QString&, std::vector<Variant>&)> handler) const
@@ -135,30 +153,17 @@ quint32 ObjectHandle::advise(std::function<void(const QString&, std::vector<Vari
     const iface::Interface* events = iface::findEventInterface(QLatin1String(d_->itf->className));
     if (!events)
         throw ClientError(buserror::Automation, QStringLiteral("5: %1 raises no events").arg(QLatin1String(d_->itf->className)));
-    static quint32 sinkCounter = 0;
-    const QString sinkPath = QStringLiteral("/qv_client/sink%1").arg(++sinkCounter);
-    auto sink = std::make_unique<EventSink>(*events, std::move(handler));
-    if (!d_->bus.registerVirtualObject(sinkPath, sink.get(), QDBusConnection::SingleNode))
-        throw ClientError(buserror::Failed, QStringLiteral("cannot export the event sink"));
-    try {
-        const quint32 cookie =
-            objectCall(busname::ObjectInterface, QStringLiteral("Advise"), {QVariant::fromValue(QDBusObjectPath(sinkPath))})
-                .arguments().value(0).toUInt();
-        d_->sinks[cookie] = {sinkPath, std::move(sink)};
-        return cookie;
-    } catch (...) {
-        d_->bus.unregisterObject(sinkPath);
-        throw;
-    }
+    auto sink = std::make_unique<EventSink>(d_->link, *events, std::move(handler));
+    const quint32 cookie = quint32(
+        objectCall(busname::ObjectInterface, QStringLiteral("Advise"), {BusValue::objectPath(sink->path())}).value(0).toUInt64());
+    d_->sinks[cookie] = std::move(sink);
+    return cookie;
 }
 
 void ObjectHandle::unadvise(quint32 cookie) const
 {
-    objectCall(busname::ObjectInterface, QStringLiteral("Unadvise"), {QVariant::fromValue(cookie)});
-    if (auto it = d_->sinks.find(cookie); it != d_->sinks.end()) {
-        d_->bus.unregisterObject(it->second.first);
-        d_->sinks.erase(it);
-    }
+    objectCall(busname::ObjectInterface, QStringLiteral("Unadvise"), {BusValue::uint32(cookie)});
+    d_->sinks.erase(cookie);
 }
 
 void ObjectHandle::addRef() const { objectCall(busname::ObjectInterface, QStringLiteral("AddRef"), {}); }

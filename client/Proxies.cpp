@@ -167,7 +167,7 @@ quint32 Meter::onAbbruch(std::function<void()> handler) const
 Clip::StoredObject Clip::oObject() const
 {
     const ObjectRef ref = h_.get(QStringLiteral("oObject")).toObject();
-    return {ref, ObjectHandle::adopt(bus_, ref)};
+    return {ref, ObjectHandle::adopt(h_, ref)};
 }
 
 void Clip::SetData(std::int32_t eStorageArea) const { h_.call(QStringLiteral("SetData"), {Variant::longValue(eStorageArea)}); }

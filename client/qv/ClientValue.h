@@ -5,7 +5,8 @@
 // exported on the client's connection at a path of its own and answers
 // org.freedesktop.DBus.Properties Get and GetAll on the interface
 // qv_Runtime.Client; passed to the server it is the reference
-// (unique bus name, path).
+// (unique bus name, path), or ("", path) when the client reaches the
+// server directly.
 //
 //   qv::client::ErrorValue err(bus, 53, "Datei nicht gefunden", "MyApp");
 //   fehler.EMI(err);
@@ -17,7 +18,6 @@
 #include "core/Variant.h"
 #include "qv/Connection.h"
 
-#include <QDBusConnection>
 #include <QString>
 
 #include <cstdint>
@@ -52,7 +52,7 @@ public:
     Variant variant() const { return Variant::object(ref_); }
 
 private:
-    QDBusConnection bus_;
+    Connection connection_;
     ObjectRef ref_;
     std::unique_ptr<ClientValueObject> object_;
 };

@@ -3,10 +3,10 @@
 // last copy of the handle goes. Calls by slot-table name (typed interface),
 // properties, and late-bound Invoke by dispatch id.
 
+#include "automation/BusValue.h"
 #include "automation/SlotTable.h"
 #include "core/Variant.h"
 
-#include <QDBusConnection>
 #include <QList>
 #include <QString>
 
@@ -16,6 +16,8 @@
 
 namespace qv::client {
 
+class ClientLink;
+
 struct InvokeResult {
     Variant result;
     QList<Variant> args;  // the final value of every argument passed
@@ -24,15 +26,17 @@ struct InvokeResult {
 class ObjectHandle {
 public:
     ObjectHandle() = default;
-    ObjectHandle(QDBusConnection bus, QString service, QString path, const iface::Interface* itf);
+    ObjectHandle(std::shared_ptr<ClientLink> link, QString service, QString path, const iface::Interface* itf);
     // Takes over a reference to a server object that the server has given
-    // this client (an object fetched from a qv_Clip area): the handle
-    // releases it. An invalid handle when `ref` names no object of a public
-    // class ("/qv_Runtime/<class>/<n>").
-    static ObjectHandle adopt(QDBusConnection bus, const ObjectRef& ref);
+    // this client through `from` (an object fetched from a qv_Clip area):
+    // the handle releases it. An invalid handle when `ref` names no object
+    // of a public class ("/qv_Runtime/<class>/<n>").
+    static ObjectHandle adopt(const ObjectHandle& from, const ObjectRef& ref);
 
     bool isValid() const { return d_ != nullptr; }
-    QString service() const;  // unique bus name of the server process
+    // The server process: its unique bus name, or the well-known name when
+    // the client reaches it directly.
+    QString service() const;
     QString path() const;
     const iface::Interface& interface() const;
 
@@ -57,7 +61,7 @@ public:
 
 private:
     struct Data;
-    QDBusMessage objectCall(const QString& itf, const QString& member, const QList<QVariant>& args) const;
+    QList<wire::BusValue> objectCall(const QString& itf, const QString& member, QList<wire::BusValue> args) const;
     std::shared_ptr<Data> d_;
 };
 

@@ -188,7 +188,7 @@ public:
     // The separator of an ID list.
     static constexpr QChar kIdSeparator{0x017E};
 
-    explicit Clip(Connection& c) : Proxy(c, "qv_Clip"), bus_(c.bus()) {}
+    explicit Clip(Connection& c) : Proxy(c, "qv_Clip") {}
     // QV_CLIP_COPY 1, CUT 2, PASTE 4, DELETE 8, MOVE 16; never stored in an area.
     std::int32_t eAction() const { return h_.get(QStringLiteral("eAction")).toLong(); }
     void setEAction(std::int32_t v) const { h_.set(QStringLiteral("eAction"), Variant::longValue(v)); }
@@ -232,7 +232,6 @@ public:
 private:
     QString text(const char* field) const { return h_.get(QLatin1String(field)).toText(); }
     void setText(const char* field, const QString& v) const { h_.set(QLatin1String(field), Variant::string(v)); }
-    QDBusConnection bus_;
 };
 
 // How the machine formats times, dates and money: the system's default

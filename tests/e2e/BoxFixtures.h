@@ -5,11 +5,9 @@
 
 #include "DisplayFixture.h"
 
-#include "automation/qtdbus/QtWire.h"
+#include "automation/Wire.h"
 #include "qv/Proxies.h"
 
-#include <QDBusPendingCall>
-#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 
@@ -21,13 +19,13 @@ protected:
 
     // Once the server runs, a settings "file" appears that cannot be read as
     // one; then a read with the default "7" starts.
-    QDBusPendingCall startUnreadableRead(qv::client::Connection& c, const qv::client::Misc& misc)
+    qv::client::PendingCall startUnreadableRead(qv::client::Connection& c, const qv::client::Misc& misc)
     {
         EXPECT_TRUE(QFile::remove(settingsFile()));
         EXPECT_TRUE(QDir(windowsDir()).mkdir(QStringLiteral("ZELscript.INI")));
         return startCall(c, misc.handle(), QStringLiteral("Vestwin_Eintrag"),
-                         {QStringLiteral("Allg"), QStringLiteral("Wert"),
-                          qv::qtdbus::encode(qv::Variant::string(QStringLiteral("7")))});
+                         {qv::Variant::string(QStringLiteral("Allg")), qv::Variant::string(QStringLiteral("Wert")),
+                          qv::Variant::string(QStringLiteral("7"))});
     }
 };
 
@@ -37,17 +35,17 @@ protected:
     ErrorServiceTest() : DisplayFixture(true, QStringLiteral("de_DE.UTF-8")) {}
 
     // Starts EMI, EMW or ErrorMsg without waiting: a box holds back the reply.
-    QDBusPendingCall startMessage(qv::client::Connection& c, const qv::client::Fehler& f, const char* method,
-                                  const qv::ObjectRef& oErr, const QString& text = {})
+    qv::client::PendingCall startMessage(qv::client::Connection& c, const qv::client::Fehler& f, const char* method,
+                                         const qv::ObjectRef& oErr, const QString& text = {})
     {
         return startCall(c, f.handle(), QLatin1String(method),
-                         {qv::qtdbus::toArgument(qv::Variant::object(oErr), qv::iface::ParamType::Object), text, QString()});
+                         {qv::Variant::object(oErr), qv::Variant::string(text), qv::Variant::string(QString())});
     }
     // The message box result a started call replied with.
-    std::int32_t resultOf(QDBusPendingCall& call)
+    std::int32_t resultOf(const qv::client::PendingCall& call)
     {
-        const QDBusMessage reply = replyOf(call);
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
-        return reply.arguments().value(0).toInt();
+        const qv::wire::BusMessage reply = replyOf(call);
+        EXPECT_EQ(reply.type, qv::wire::BusMessage::Type::Reply) << qPrintable(reply.errorText());
+        return std::int32_t(reply.args.value(0).toInt64());
     }
 };

@@ -2,6 +2,8 @@
 
 #include "XvfbDisplay.h"
 
+#include "automation/Wire.h"
+
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -28,16 +30,6 @@ QString startDaemon(QProcess& daemon, const QProcessEnvironment& e)
     return QString::fromUtf8(daemon.readLine()).trimmed();
 }
 
-// A new connection to the bus at `address`, named by `pattern` and the
-// number of names so far; its name is added to `names`.
-qv::client::Connection connectTo(const QString& address, const QString& pattern, std::vector<QString>& names)
-{
-    const QString name = pattern.arg(names.size());
-    names.push_back(name);
-    QDBusConnection c = QDBusConnection::connectToBus(address, name);
-    EXPECT_TRUE(c.isConnected());
-    return qv::client::Connection(c);
-}
 
 }  // namespace
 
@@ -99,7 +91,11 @@ qv::client::Connection BusFixture::clientOfAnotherSession()
     auto daemon = std::make_unique<QProcess>();
     const QString address = startDaemon(*daemon, serverEnvironment_);
     otherDaemons_.push_back(std::move(daemon));
-    return connectTo(address, QStringLiteral("qvtest-other-%1"), otherConnectionNames_);
+    // Its server is ended by name at the end of the test.
+    const QString name = QStringLiteral("qvtest-other-%1").arg(otherConnectionNames_.size());
+    otherConnectionNames_.push_back(name);
+    EXPECT_TRUE(QDBusConnection::connectToBus(address, name).isConnected());
+    return qv::client::Connection(address);
 }
 
 void BusFixture::endOtherSessions()
@@ -120,7 +116,7 @@ void BusFixture::endOtherSessions()
     otherDaemons_.clear();
 }
 
-qv::client::Connection BusFixture::client() { return connectTo(address_, QStringLiteral("qvtest-%1"), connectionNames_); }
+qv::client::Connection BusFixture::client() { return qv::client::Connection(address_, route()); }
 
 QByteArray BusFixture::installedSettings()
 {
@@ -219,15 +215,20 @@ QString BusFixture::waitForLine(QProcess* p, const QString& text, int timeoutMs)
     return found;
 }
 
-QDBusPendingCall BusFixture::startCall(qv::client::Connection& c, const qv::client::ObjectHandle& h, const QString& method,
-                                      const QList<QVariant>& args)
+qv::client::PendingCall BusFixture::startCall(qv::client::Connection& c, const qv::client::ObjectHandle& h,
+                                             const QString& method, const std::vector<qv::Variant>& args)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(h.service(), h.path(), h.interface().busName(), method);
-    m.setArguments(args);
-    return c.bus().asyncCall(m, 60000);
+    const qv::iface::Slot* slot = qv::iface::findSlot(h.interface(), method, qv::iface::SlotKind::Method);
+    EXPECT_TRUE(slot && slot->params.size() == args.size()) << qPrintable(method);
+    QList<qv::wire::BusValue> wireArgs;
+    for (std::size_t i = 0; slot && i < args.size() && i < slot->params.size(); ++i) {
+        const qv::iface::ParamType t = slot->params[i].type;
+        wireArgs << qv::wire::toArgument(t == qv::iface::ParamType::Variant ? args[i] : args[i].convertedTo(qv::iface::varTypeOf(t)), t);
+    }
+    return c.start(qv::wire::BusMessage::methodCall(h.service(), h.path(), h.interface().busName(), method, wireArgs));
 }
 
-QDBusMessage BusFixture::replyOf(QDBusPendingCall& call, int timeoutMs)
+qv::wire::BusMessage BusFixture::replyOf(const qv::client::PendingCall& call, int timeoutMs)
 {
-    return waitUntil([&] { return call.isFinished(); }, timeoutMs) ? call.reply() : QDBusMessage();
+    return waitUntil([&] { return call.isFinished(); }, timeoutMs) ? call.reply() : qv::wire::BusMessage();
 }

@@ -23,9 +23,13 @@ protected:
     void SetUp() override;
     // Lets a fixture change what the activated server sees (DISPLAY...).
     virtual void prepareServerEnvironment(QProcessEnvironment&) {}
+    // How the clients of client() reach the server: directly, as the
+    // client library does by default, unless a fixture wants the bus.
+    virtual qv::client::Connection::Route route() const { return qv::client::Connection::Route::Direct; }
     void TearDown() override;
 
-    // A new client connection (a separate unique name on the bus).
+    // A new client (its own connections: a separate unique name on the bus,
+    // and its own connection straight to the server).
     qv::client::Connection client();
     // A client in another session of the same user: a second dbus-daemon
     // whose server sees the same environment (settings folder, registry
@@ -65,12 +69,12 @@ protected:
     QString waitForLine(QProcess* p, const QString& text, int timeoutMs = 10000);
 
     // Starts a typed call without waiting for its reply (a message box
-    // holds it back), with the arguments as they go on the wire.
-    QDBusPendingCall startCall(qv::client::Connection& c, const qv::client::ObjectHandle& h, const QString& method,
-                               const QList<QVariant>& args);
+    // holds it back); the arguments go in the types the slot table declares.
+    qv::client::PendingCall startCall(qv::client::Connection& c, const qv::client::ObjectHandle& h, const QString& method,
+                                      const std::vector<qv::Variant>& args);
     // The reply of a started call once it came, serving events meanwhile (the
-    // test's exported objects among them); an invalid message on timeout.
-    QDBusMessage replyOf(QDBusPendingCall& call, int timeoutMs = 10000);
+    // test's exported objects among them); an empty message on timeout.
+    qv::wire::BusMessage replyOf(const qv::client::PendingCall& call, int timeoutMs = 10000);
 
     QString address_;
 

@@ -158,7 +158,8 @@ TEST_F(BusFixture, BadCallsGetClearErrorsAndChangeNothing)
     // bus() is another client: it holds no reference, so it is refused first.
     EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
     try {
-        client::callAndWait(c.bus(), wrong);
+        c.callAndWait(wire::BusMessage::methodCall(h.service(), h.path(), QStringLiteral("qv_Runtime._qv_User"), QStringLiteral("SetUser"),
+                                                   {wire::BusValue::string("a"), wire::BusValue::string("b"), wire::BusValue::string("c")}));
         ADD_FAILURE() << "wrong signature accepted";
     } catch (const ClientError& e) {
         EXPECT_EQ(e.name(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
@@ -172,38 +173,39 @@ TEST_F(BusFixture, GetAllShowsNoSecretAndConsumesNoObjectId)
     client::Post post(c);
     client::User user(c);
     user.setSUserPasswort(QStringLiteral("geheim"));
+    // The names of the properties GetAll returns.
     auto getAll = [&](const client::ObjectHandle& h) {
-        QDBusMessage m = QDBusMessage::createMethodCall(h.service(), h.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                        QStringLiteral("GetAll"));
-        m << h.interface().busName();
-        return client::callAndWait(c.bus(), m).arguments().value(0);
+        const wire::BusMessage reply = c.callAndWait(wire::BusMessage::methodCall(
+            h.service(), h.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"),
+            {wire::BusValue::string(h.interface().busName())}));
+        QStringList names;
+        for (const wire::BusValue& entry : reply.args.value(0).items())
+            names << entry.items().value(0).text();
+        return names;
     };
-    const QVariant postProps = getAll(post.handle());
-    const QVariant userProps = getAll(user.handle());
+    const QStringList postProps = getAll(post.handle());
+    const QStringList userProps = getAll(user.handle());
     EXPECT_EQ(post.GetNewObjectID(), 1) << "GetAll must not consume an object ID";
-    QVariantMap map;
-    userProps.value<QDBusArgument>() >> map;
-    EXPECT_TRUE(map.contains(QStringLiteral("sUserName")));
-    EXPECT_FALSE(map.contains(QStringLiteral("sUserPasswort")));
-    QVariantMap pmap;
-    postProps.value<QDBusArgument>() >> pmap;
-    EXPECT_TRUE(pmap.contains(QStringLiteral("PostReceiveOff")));
-    EXPECT_FALSE(pmap.contains(QStringLiteral("GetNewObjectID")));
+    EXPECT_TRUE(userProps.contains(QStringLiteral("sUserName")));
+    EXPECT_FALSE(userProps.contains(QStringLiteral("sUserPasswort")));
+    EXPECT_TRUE(postProps.contains(QStringLiteral("PostReceiveOff")));
+    EXPECT_FALSE(postProps.contains(QStringLiteral("GetNewObjectID")));
     // Reading a qv_Clip's oObject hands the reader a reference of its own.
     client::Clip clip(c);
-    QVariantMap cmap;
-    getAll(clip.handle()).value<QDBusArgument>() >> cmap;
-    EXPECT_TRUE(cmap.contains(QStringLiteral("sIDList")));
-    EXPECT_FALSE(cmap.contains(QStringLiteral("oObject")));
+    const QStringList clipProps = getAll(clip.handle());
+    EXPECT_TRUE(clipProps.contains(QStringLiteral("sIDList")));
+    EXPECT_FALSE(clipProps.contains(QStringLiteral("oObject")));
 }
 
 TEST_F(BusFixture, IntrospectionAnnotatesDispatchIds)
 {
     auto c = client();
     client::Meter meter(c);
-    QDBusMessage m = QDBusMessage::createMethodCall(meter.handle().service(), meter.handle().path(),
-                                                    QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
-    const QString xml = client::callAndWait(c.bus(), m).arguments().value(0).toString();
+    const QString xml = c.callAndWait(wire::BusMessage::methodCall(meter.handle().service(), meter.handle().path(),
+                                                                   QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                                   QStringLiteral("Introspect")))
+                            .args.value(0)
+                            .text();
     EXPECT_TRUE(xml.contains(QStringLiteral("<interface name=\"qv_Runtime._qv_Meter\">")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<property name=\"lEnd\" type=\"i\" access=\"readwrite\">\n"
                                             "      <annotation name=\"qv_Runtime.DispId\" value=\"0x68030009\"/>")))
@@ -230,8 +232,7 @@ TEST_F(BusFixture, ReferencesAreCountedPerClient)
         return QString();
     };
     const auto reference = [](client::Connection& c, const client::ObjectHandle& h, const char* member) {
-        client::callAndWait(c.bus(), QDBusMessage::createMethodCall(h.service(), h.path(), QStringLiteral("qv_Runtime.Object"),
-                                                                    QLatin1String(member)));
+        c.callAndWait(wire::BusMessage::methodCall(h.service(), h.path(), QStringLiteral("qv_Runtime.Object"), QLatin1String(member)));
     };
     const QString denied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
 

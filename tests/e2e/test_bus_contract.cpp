@@ -34,15 +34,13 @@ TEST_F(BusFixture, ObjectsAndTheFactoryAdvertiseAndAnswerPeer)
     qv::client::User user(c);
     for (const QString& path : {user.handle().path(), QString(qv::busname::RootPath)}) {
         SCOPED_TRACE(path.toStdString());
-        QDBusMessage introspect = QDBusMessage::createMethodCall(user.handle().service(), path, qv::busname::Introspectable,
-                                                                 QStringLiteral("Introspect"));
-        const QString xml = qv::client::callAndWait(c.bus(), introspect).arguments().value(0).toString();
+        const auto call = [&](QLatin1String itf, const char* member) {
+            return qv::wire::BusMessage::methodCall(user.handle().service(), path, itf, QLatin1String(member));
+        };
+        const QString xml = c.callAndWait(call(qv::busname::Introspectable, "Introspect")).args.value(0).text();
         EXPECT_TRUE(xml.contains(QLatin1String("<interface name=\"org.freedesktop.DBus.Peer\">"))) << qPrintable(xml);
 
-        for (const char* member : {"Ping", "GetMachineId"}) {
-            const QDBusMessage answer = c.bus().call(
-                QDBusMessage::createMethodCall(user.handle().service(), path, qv::busname::Peer, QLatin1String(member)));
-            EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << member << ": " << qPrintable(answer.errorMessage());
-        }
+        for (const char* member : {"Ping", "GetMachineId"})
+            EXPECT_NO_THROW(c.callAndWait(call(qv::busname::Peer, member))) << member;
     }
 }

@@ -42,7 +42,14 @@ int automationNumber(const std::function<void()>& f)
 
 }  // namespace
 
-TEST_F(BusFixture, FieldsAndALiveObjectPassFromOneProcessToAnother)
+// Objects in the areas are named by bus names: the clients here are on the
+// bus (direct clients share the areas too, see the peer connection tests).
+class ClipBusTest : public BusFixture {
+protected:
+    client::Connection::Route route() const override { return client::Connection::Route::Bus; }
+};
+
+TEST_F(ClipBusTest, FieldsAndALiveObjectPassFromOneProcessToAnother)
 {
     // The areas live as long as the server, and the server as long as a
     // client holds an object: b's qv_Clip keeps it while qvctl comes and goes.
@@ -75,7 +82,7 @@ TEST_F(BusFixture, FieldsAndALiveObjectPassFromOneProcessToAnother)
 
     // A client that was never handed the object may not call it.
     auto c = client();
-    EXPECT_EQ(readFailure(c.bus(), meter.ref.service, meter.ref.path), QString(buserror::AccessDenied));
+    EXPECT_EQ(readFailure(bus(), meter.ref.service, meter.ref.path), QString(buserror::AccessDenied));
 
     // Cleared from the area, dropped from the field, released by the client:
     // nothing holds it any more, and it is gone.
@@ -83,10 +90,10 @@ TEST_F(BusFixture, FieldsAndALiveObjectPassFromOneProcessToAnother)
     EXPECT_EQ(meter.server.get(QStringLiteral("lEnd")).toLong(), 77) << "the client's own reference keeps it";
     clip.setOObject(ObjectRef{});
     meter = {};
-    EXPECT_TRUE(waitUntil([&] { return readFailure(c.bus(), made[0], made[1]) == QString(buserror::UnknownObject); }));
+    EXPECT_TRUE(waitUntil([&] { return readFailure(bus(), made[0], made[1]) == QString(buserror::UnknownObject); }));
 }
 
-TEST_F(BusFixture, AStoredObjectOutlivesTheStoringClipAndItsClient)
+TEST_F(ClipBusTest, AStoredObjectOutlivesTheStoringClipAndItsClient)
 {
     auto a = client();
     auto b = client();
@@ -109,7 +116,7 @@ TEST_F(BusFixture, AStoredObjectOutlivesTheStoringClipAndItsClient)
     EXPECT_EQ(got.server.get(QStringLiteral("lEnd")).toLong(), 5);
 }
 
-TEST_F(BusFixture, OnlyObjectsTheClientHoldsCanBeStored)
+TEST_F(ClipBusTest, OnlyObjectsTheClientHoldsCanBeStored)
 {
     auto a = client();
     auto b = client();
@@ -130,16 +137,13 @@ TEST_F(BusFixture, OnlyObjectsTheClientHoldsCanBeStored)
     EXPECT_EQ(own.oObject().ref, byUniqueName);
 }
 
-TEST_F(BusFixture, AClientsOwnObjectLeavesTheClipboardWithTheClient)
+TEST_F(ClipBusTest, AClientsOwnObjectLeavesTheClipboardWithTheClient)
 {
-    const QString name = QStringLiteral("clip-owner");
     QString ownerName;
     ObjectRef exported;
     {
-        QDBusConnection ownerBus = QDBusConnection::connectToBus(address_, name);
-        ASSERT_TRUE(ownerBus.isConnected());
-        ownerName = ownerBus.baseService();
-        client::Connection owner(ownerBus);
+        client::Connection owner = client();
+        ownerName = owner.ownName();
         client::ErrorValue err(owner, 53, QStringLiteral("Datei nicht gefunden"));
         exported = err.ref();
         Clip storing(owner);
@@ -154,7 +158,6 @@ TEST_F(BusFixture, AClientsOwnObjectLeavesTheClipboardWithTheClient)
         EXPECT_EQ(got.ref.service, ownerName);
         EXPECT_FALSE(got.server.isValid()) << "a client's object is not the server's";
     }
-    QDBusConnection::disconnectFromBus(name);
 
     auto b = client();
     Clip reader(b);
@@ -164,7 +167,7 @@ TEST_F(BusFixture, AClientsOwnObjectLeavesTheClipboardWithTheClient)
     }));
 }
 
-TEST_F(BusFixture, QvctlClipCommandsReportBadAreasAndCountLists)
+TEST_F(ClipBusTest, QvctlClipCommandsReportBadAreasAndCountLists)
 {
     QString out, err;
     EXPECT_EQ(runQvctl({QStringLiteral("clip"), QStringLiteral("count"), QStringLiteral(";4;0;x;5;"), QStringLiteral("--separator"),

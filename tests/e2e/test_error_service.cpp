@@ -22,26 +22,20 @@ namespace {
 
 // An exported object that answers every call with the reply it is given:
 // a client that does not keep to the contract.
-class RawObject : public QDBusVirtualObject {
+// An object of the client that answers every call with `answer`.
+class RawObject {
 public:
-    using Answer = std::function<QDBusMessage(const QDBusMessage&)>;
-    RawObject(QDBusConnection bus, const QString& path, Answer answer) : bus_(std::move(bus)), path_(path), answer_(std::move(answer))
+    using Answer = std::function<wire::BusMessage(const wire::BusMessage&)>;
+    RawObject(client::Connection& c, const QString& path, Answer answer) : c_(c), path_(path)
     {
-        EXPECT_TRUE(bus_.registerVirtualObject(path_, this));
+        c_.exportObject(path_, std::move(answer));
     }
-    ~RawObject() override { bus_.unregisterObject(path_); }
-    ObjectRef ref() const { return {bus_.baseService(), path_}; }
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override
-    {
-        c.send(answer_(m));
-        return true;
-    }
+    ~RawObject() { c_.unexport(path_); }
+    ObjectRef ref() const { return {c_.ownName(), path_}; }
 
 private:
-    QDBusConnection bus_;
+    mutable client::Connection c_;
     QString path_;
-    Answer answer_;
 };
 
 }  // namespace
@@ -67,13 +61,15 @@ TEST_F(ErrorServiceTest, ErrorObjectsThatCannotBeReadFailTheCallWithoutABox)
     }
     const ObjectRef leftClient{QStringLiteral(":1.9999"), QStringLiteral("/qv_client/value1")};
     const ObjectRef badName{QStringLiteral("not a bus name"), QStringLiteral("/x")};
-    const RawObject noVariant(c.bus(), QStringLiteral("/test/novariant"),
-                              [](const QDBusMessage& m) { return m.createReply(QStringLiteral("53")); });
-    const RawObject dictionary(c.bus(), QStringLiteral("/test/dictionary"), [](const QDBusMessage& m) {
-        return m.createReply(QVariant::fromValue(QDBusVariant(QVariantMap{{QStringLiteral("a"), 1}})));
+    using wire::BusValue;
+    const RawObject noVariant(c, QStringLiteral("/test/novariant"),
+                              [](const wire::BusMessage&) { return wire::BusMessage::reply({BusValue::string("53")}); });
+    const RawObject dictionary(c, QStringLiteral("/test/dictionary"), [](const wire::BusMessage&) {
+        return wire::BusMessage::reply({BusValue::variant(BusValue::array(
+            "{sv}", {BusValue::dictEntry(BusValue::string("a"), BusValue::variant(BusValue::int32(1)))}))});
     });
-    const RawObject raising(c.bus(), QStringLiteral("/test/raising"), [](const QDBusMessage& m) {
-        return m.createErrorReply(QStringLiteral("qv_Runtime.Error.Automation"), QStringLiteral("53: Datei nicht gefunden"));
+    const RawObject raising(c, QStringLiteral("/test/raising"), [](const wire::BusMessage&) {
+        return wire::BusMessage::error(QStringLiteral("qv_Runtime.Error.Automation"), QStringLiteral("53: Datei nicht gefunden"));
     });
 
     const struct {
@@ -96,11 +92,11 @@ TEST_F(ErrorServiceTest, ErrorObjectsThatCannotBeReadFailTheCallWithoutABox)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        QDBusPendingCall call = startMessage(c, fehler, "EMI", row.oErr);
-        const QDBusMessage reply = replyOf(call);
-        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << "a box would hold back the reply";
-        EXPECT_EQ(reply.errorName(), QStringLiteral("qv_Runtime.Error.Automation"));
-        EXPECT_TRUE(reply.errorMessage().startsWith(QString::number(row.number) + QLatin1Char(':'))) << qPrintable(reply.errorMessage());
+        const client::PendingCall call = startMessage(c, fehler, "EMI", row.oErr);
+        const wire::BusMessage reply = replyOf(call);
+        ASSERT_TRUE(reply.isError()) << "a box would hold back the reply";
+        EXPECT_EQ(reply.errorName, QStringLiteral("qv_Runtime.Error.Automation"));
+        EXPECT_TRUE(reply.errorText().startsWith(QString::number(row.number) + QLatin1Char(':'))) << qPrintable(reply.errorText());
     }
     EXPECT_TRUE(display_.messageBoxes().empty());
     EXPECT_FALSE(fehler.NoVisibleNextMsg()) << "the server still serves";

@@ -128,7 +128,16 @@ TEST_F(BusFixture, ClientsThatLeaveRightAfterCreateObjectLeaveNothingBehind)
 // server; or the server ended under the object. Here the last object is
 // handed from one client to the other many times, with the new create sent
 // at varying moments after the Release.
-TEST_F(BusFixture, HandOversBetweenTheLastReleaseAndANewCreateKeepOneServer)
+class HandOverTest : public BusFixture, public ::testing::WithParamInterface<client::Connection::Route> {
+protected:
+    client::Connection::Route route() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Routes, HandOverTest,
+                         ::testing::Values(client::Connection::Route::Bus, client::Connection::Route::Direct),
+                         [](const auto& info) { return info.param == client::Connection::Route::Bus ? "Bus" : "Direct"; });
+
+TEST_P(HandOverTest, HandOversBetweenTheLastReleaseAndANewCreateKeepOneServer)
 {
     client::Connection clients[2] = {client(), client()};
     auto held = std::make_unique<User>(clients[0]);
@@ -139,7 +148,11 @@ TEST_F(BusFixture, HandOversBetweenTheLastReleaseAndANewCreateKeepOneServer)
         QThread::usleep(std::uniform_int_distribution<unsigned>(0, 1500)(random));
         held = std::make_unique<User>(clients[i % 2]);
         const QString answering = held->handle().service();
-        EXPECT_EQ(answering, ownerOfTheServerName(bus())) << "hand-over " << i << ": the object lives outside the named server";
+        // Straight to the server, the object names the server by its
+        // well-known name; the read below shows it lives in a server that
+        // serves on.
+        if (GetParam() == client::Connection::Route::Bus)
+            EXPECT_EQ(answering, ownerOfTheServerName(bus())) << "hand-over " << i << ": the object lives outside the named server";
         servers.insert(bus().interface()->servicePid(answering).value());
         EXPECT_EQ(held->lUserId(), 0) << "hand-over " << i;
     }

@@ -7,10 +7,9 @@
 
 #include "BoxFixtures.h"
 
-#include "automation/qtdbus/QtWire.h"
+#include "automation/Wire.h"
 #include "qv/Proxies.h"
 
-#include <QDBusPendingCall>
 #include <QFileInfo>
 
 using namespace qv;
@@ -21,12 +20,12 @@ TEST_F(MessageBoxTest, MissingDirectoryShowsTheInstallationErrorAndReturnsEmpty)
     writeSettings(content);
     auto c = client();
     client::Misc misc(c);
-    QDBusPendingCall call = startCall(c, misc.handle(), QStringLiteral("WinPfad"), {QStringLiteral("PROGRAMM")});
+    const qv::client::PendingCall call = startCall(c, misc.handle(), QStringLiteral("WinPfad"), {Variant::string(QStringLiteral("PROGRAMM"))});
     ASSERT_TRUE(display_.answer(QStringLiteral("INSTALLATIONS-FEHLER"), QStringLiteral("Return")));
-    const QDBusMessage reply = replyOf(call);
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
-    EXPECT_EQ(reply.arguments().value(0).toString(), QString());
-    EXPECT_EQ(reply.arguments().value(1).toString(), QStringLiteral("PROGRAMM"));
+    const qv::wire::BusMessage reply = replyOf(call);
+    ASSERT_EQ(reply.type, qv::wire::BusMessage::Type::Reply) << qPrintable(reply.errorText());
+    EXPECT_EQ(reply.args.value(0).text(), QString());
+    EXPECT_EQ(reply.args.value(1).text(), QStringLiteral("PROGRAMM"));
     EXPECT_EQ(readSettings(), content) << "the lookup never writes";
 }
 
@@ -34,10 +33,10 @@ TEST_F(MessageBoxTest, UnreadableSettingsFileAnsweredWithCancelReturnsEmptyAndWr
 {
     auto c = client();
     client::Misc misc(c);
-    QDBusPendingCall call = startUnreadableRead(c, misc);
+    const qv::client::PendingCall call = startUnreadableRead(c, misc);
     ASSERT_TRUE(display_.answer(QStringLiteral("qv_Runtime"), QStringLiteral("Escape")));
-    const QDBusMessage reply = replyOf(call);
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
-    EXPECT_EQ(qtdbus::variantFromArgument(reply.arguments().value(0)), Variant());
+    const qv::wire::BusMessage reply = replyOf(call);
+    ASSERT_EQ(reply.type, qv::wire::BusMessage::Type::Reply) << qPrintable(reply.errorText());
+    EXPECT_EQ(qv::wire::decode(reply.args.value(0)), Variant());
     EXPECT_TRUE(QFileInfo(settingsFile()).isDir()) << "nothing replaced what could not be read";
 }

@@ -11,6 +11,8 @@
 #include "qv/Proxies.h"
 
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QFileInfo>
 
 #include <cstring>
@@ -42,16 +44,18 @@ protected:
 
     QString socketPath() { return peerAddress().section(QLatin1Char('='), 1); }
 
-    // A client connected straight to the server.
-    client::Connection peer()
+    // A client of the client library, which goes straight to the server.
+    client::Connection peer() { return client::Connection(address_, client::Connection::Route::Direct); }
+    // A peer on another D-Bus binding (QtDBus), as a client outside this
+    // repository would connect.
+    QDBusConnection rawPeer()
     {
         const QString name = QStringLiteral("qvtest-peer-%1").arg(peerNames_.size());
         peerNames_.push_back(name);
         QDBusConnection c = QDBusConnection::connectToPeer(peerAddress(), name);
         EXPECT_TRUE(c.isConnected()) << qPrintable(c.lastError().message());
-        return client::Connection(c);
+        return c;
     }
-    void disconnectPeer(int index) { QDBusConnection::disconnectFromPeer(peerNames_.at(size_t(index))); }
 
     // Classes that have objects, as the server lists them.
     QString classesWithObjects()
@@ -80,37 +84,53 @@ TEST_F(PeerConnectionTest, TheAddressIsASocketInAFolderOnlyTheUserMayEnter)
 
 TEST_F(PeerConnectionTest, ObjectsOfAPeerFollowTheReferenceRulesAndGoWithItsConnection)
 {
-    auto onBus = client();
+    auto onBus = client::Connection(address_, client::Connection::Route::Bus);
     client::Misc keepsTheServer(onBus);
+    QString path;
     {
         auto p = peer();
         client::Meter meter(p);
+        ASSERT_EQ(p.route(), client::Connection::Route::Direct);
+        path = meter.handle().path();
         meter.setLEnd(250);
         EXPECT_EQ(meter.lEnd(), 250);
         const client::InvokeResult late = meter.handle().invoke(meter.handle().idOfName(QStringLiteral("lEnd")), 2, {});
         EXPECT_EQ(late.result.toLong(), 250);
+        // The server counts the peer's references like any client's.
+        meter.handle().addRef();
 
         // Neither a bus client nor another peer may use it.
-        for (client::Connection* other : {&onBus}) {
-            QDBusMessage get = QDBusMessage::createMethodCall(busname::Service, meter.handle().path(), busname::Properties,
-                                                              QStringLiteral("Get"));
-            get << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd");
-            EXPECT_EQ(other->bus().call(get).errorName(), QString(buserror::AccessDenied));
-        }
-        auto second = peer();
-        QDBusMessage get = QDBusMessage::createMethodCall(QString(), meter.handle().path(), busname::Properties, QStringLiteral("Get"));
+        QDBusMessage get = QDBusMessage::createMethodCall(busname::Service, path, busname::Properties, QStringLiteral("Get"));
         get << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd");
-        EXPECT_EQ(second.bus().call(get).errorName(), QString(buserror::AccessDenied));
+        EXPECT_EQ(bus().call(get).errorName(), QString(buserror::AccessDenied));
+        QDBusMessage direct = QDBusMessage::createMethodCall(QString(), path, busname::Properties, QStringLiteral("Get"));
+        direct << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd");
+        EXPECT_EQ(rawPeer().call(direct).errorName(), QString(buserror::AccessDenied));
         EXPECT_TRUE(classesWithObjects().contains(QStringLiteral("qv_Meter")));
     }
-    // The peer goes without releasing: its references go with the connection.
-    disconnectPeer(0);
+    // The peer went with a reference it never gave back: it goes with the connection.
     EXPECT_TRUE(waitUntil([&] { return !classesWithObjects().contains(QStringLiteral("qv_Meter")); }));
+}
+
+TEST_F(PeerConnectionTest, APeerOnAnotherBindingUsesTheSameContract)
+{
+    QDBusConnection raw = rawPeer();
+    const QDBusMessage made = raw.call(QDBusMessage::createMethodCall(QString(), busname::RootPath, busname::FactoryInterface,
+                                                                      QStringLiteral("CreateObject"))
+                                       << QStringLiteral("qv_Runtime.qv_Meter"));
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << qPrintable(made.errorMessage());
+    const QString path = made.arguments().value(0).value<QDBusObjectPath>().path();
+    QDBusMessage set = QDBusMessage::createMethodCall(QString(), path, busname::Properties, QStringLiteral("Set"));
+    set << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd") << QVariant::fromValue(QDBusVariant(17));
+    EXPECT_EQ(raw.call(set).type(), QDBusMessage::ReplyMessage);
+    QDBusMessage get = QDBusMessage::createMethodCall(QString(), path, busname::Properties, QStringLiteral("Get"));
+    get << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd");
+    EXPECT_EQ(raw.call(get).arguments().value(0).value<QDBusVariant>().variant().toInt(), 17);
 }
 
 TEST_F(PeerConnectionTest, PostMessagesAndClipboardAreasSpanPeersAndBusClients)
 {
-    auto onBus = client();
+    auto onBus = client::Connection(address_, client::Connection::Route::Bus);
     auto p = peer();
     client::Post busPost(onBus);
     client::Post peerPost(p);

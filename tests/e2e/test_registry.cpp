@@ -110,17 +110,19 @@ TEST_F(BusFixture, TwoServersWritingAtOnceLoseNothing)
     constexpr int kEach = 500, kWave = 50;
     const QString path = QStringLiteral("Software\\Parallel");
     for (int start = 0; start < kEach; start += kWave) {
-        std::vector<QDBusPendingCall> calls;
+        std::vector<qv::client::PendingCall> calls;
         for (int i = start; i < start + kWave; ++i) {
             calls.push_back(startCall(a, ha, QStringLiteral("Registry_SetEntry"),
-                                      {kCurrentUser, path, QStringLiteral("a%1").arg(i), QStringLiteral("va%1").arg(i)}));
+                                      {Variant::longValue(kCurrentUser), Variant::string(path), Variant::string(QStringLiteral("a%1").arg(i)),
+                                       Variant::string(QStringLiteral("va%1").arg(i))}));
             calls.push_back(startCall(b, hb, QStringLiteral("Registry_SetEntry"),
-                                      {kCurrentUser, path, QStringLiteral("b%1").arg(i), QStringLiteral("vb%1").arg(i)}));
+                                      {Variant::longValue(kCurrentUser), Variant::string(path), Variant::string(QStringLiteral("b%1").arg(i)),
+                                       Variant::string(QStringLiteral("vb%1").arg(i))}));
         }
         for (auto& call : calls) {
-            const QDBusMessage reply = replyOf(call, 60000);
-            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
-            ASSERT_TRUE(reply.arguments().value(0).toBool());
+            const qv::wire::BusMessage reply = replyOf(call, 60000);
+            ASSERT_EQ(reply.type, qv::wire::BusMessage::Type::Reply) << qPrintable(reply.errorText());
+            ASSERT_TRUE(reply.args.value(0).toBool());
         }
     }
     client::Misc misc(a);

@@ -53,18 +53,13 @@ protected:
 };
 
 // The (VARTYPE, value) pair of a property as the server sends it.
-std::pair<quint16, QVariant> wireValue(client::Connection& c, const client::ObjectHandle& h, const QString& property)
+std::pair<quint16, wire::BusValue> wireValue(client::Connection& c, const client::ObjectHandle& h, const QString& property)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(h.service(), h.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                    QStringLiteral("Get"));
-    m << h.interface().busName() << property;
-    const QDBusArgument arg = client::callAndWait(c.bus(), m).arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
-    quint16 vartype = 0;
-    QDBusVariant value;
-    arg.beginStructure();
-    arg >> vartype >> value;
-    arg.endStructure();
-    return {vartype, value.variant()};
+    const wire::BusMessage reply = c.callAndWait(wire::BusMessage::methodCall(
+        h.service(), h.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+        {wire::BusValue::string(h.interface().busName()), wire::BusValue::string(property)}));
+    const wire::BusValue pair = reply.args.value(0).inner();
+    return {quint16(pair.items().value(0).toUInt64()), pair.items().value(1).inner()};
 }
 
 }  // namespace
@@ -87,9 +82,9 @@ TEST_F(SystemInfoBus, TheVariantItemsAreTextOnTheWire)
     for (const char* property : {"WaerungNachkommastellen", "WaerungStellenZifferngruppierung"}) {
         const auto [vartype, value] = wireValue(c, info.handle(), QLatin1String(property));
         EXPECT_EQ(vartype, 8) << property << ": VARTYPE String, not a number";
-        EXPECT_EQ(value.metaType(), QMetaType::fromType<QString>()) << property;
+        EXPECT_EQ(value.kind(), wire::BusValue::Kind::String) << property;
     }
-    EXPECT_EQ(wireValue(c, info.handle(), QStringLiteral("WaerungNachkommastellen")).second.toString(), QStringLiteral("2"));
+    EXPECT_EQ(wireValue(c, info.handle(), QStringLiteral("WaerungNachkommastellen")).second.text(), QStringLiteral("2"));
     EXPECT_EQ(info.WaerungStellenZifferngruppierung(), Variant::string(QStringLiteral("3;0")));
 }
 

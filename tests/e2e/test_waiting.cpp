@@ -9,14 +9,11 @@
 #include "automation/BusNames.h"
 #include "automation/PostFields.h"
 #include "automation/SlotTable.h"
-#include "automation/qtdbus/QtWire.h"
+#include "automation/Wire.h"
 #include "qv/ClientError.h"
 #include "qv/Proxies.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusObjectPath>
-#include <QDBusPendingCall>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -41,24 +38,22 @@ constexpr int kPostReceiveSendback = 13;  // bSendback
 // A post receiver written against the bus directly: it answers PostReceive
 // after `delayMs` (never when negative), setting bSendback for the message
 // with `sendbackId`, so a test controls exactly how long a send waits.
-class ScriptedReceiver : public QDBusVirtualObject {
+class ScriptedReceiver {
 public:
     ScriptedReceiver(int delayMs, qint32 sendbackId = -1) : delayMs_(delayMs), sendbackId_(sendbackId) {}
 
-    bool handleMessage(const QDBusMessage& call, const QDBusConnection& connection) override
+    void handle(const wire::BusMessage& call, const client::Replier& reply)
     {
         ++received;
         if (delayMs_ < 0)
-            return true;  // keeps the call open for ever
-        QTimer::singleShot(delayMs_, [call, connection, id = sendbackId_] {
-            QList<QVariant> fields = call.arguments();
-            if (fields.value(kPostReceiveMessageId).toInt() == id)
-                fields[kPostReceiveSendback] = true;
-            QDBusConnection(connection).send(call.createReply(fields));
+            return;  // keeps the call open for ever
+        QTimer::singleShot(delayMs_, [call, reply, id = sendbackId_] {
+            QList<wire::BusValue> fields = call.args;
+            if (fields.value(kPostReceiveMessageId).toInt64() == id)
+                fields[kPostReceiveSendback] = wire::BusValue::boolean(true);
+            reply(wire::BusMessage::reply(fields));
         });
-        return true;
     }
-    QString introspect(const QString&) const override { return {}; }
 
     int received = 0;
 
@@ -71,11 +66,11 @@ private:
 client::ObjectHandle adviseReceiver(client::Connection& conn, ScriptedReceiver& receiver)
 {
     client::ObjectHandle post = conn.create(QStringLiteral("qv_Post"));
-    EXPECT_TRUE(conn.bus().registerVirtualObject(QStringLiteral("/receiver"), &receiver, QDBusConnection::SingleNode));
-    QDBusMessage advise = QDBusMessage::createMethodCall(post.service(), post.path(), busname::ObjectInterface,
-                                                         QStringLiteral("Advise"));
-    advise << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/receiver")));
-    client::callAndWait(conn.bus(), advise);
+    conn.exportObject(QStringLiteral("/receiver"), [&receiver](const wire::BusMessage& call, client::Replier reply) {
+        receiver.handle(call, reply);
+    });
+    conn.callAndWait(wire::BusMessage::methodCall(post.service(), post.path(), busname::ObjectInterface, QStringLiteral("Advise"),
+                                                  {wire::BusValue::objectPath(QStringLiteral("/receiver"))}));
     return post;
 }
 
@@ -89,10 +84,8 @@ struct ReceiverClient {
     void die()
     {
         post = {};
-        conn->bus().unregisterObject(QStringLiteral("/receiver"));
-        const QString name = conn->bus().name();
+        conn->unexport(QStringLiteral("/receiver"));
         conn.reset();
-        QDBusConnection::disconnectFromBus(name);
     }
 
     std::optional<client::Connection> conn;
@@ -101,7 +94,7 @@ struct ReceiverClient {
 };
 
 // PostSend of `post` with message id `id`, as a raw call that is not waited for.
-QDBusPendingCall sendAsync(client::Connection& conn, const client::ObjectHandle& post, qint32 id)
+client::PendingCall sendAsync(client::Connection& conn, const client::ObjectHandle& post, qint32 id)
 {
     const iface::Interface& itf = *iface::findClassInterface(QStringLiteral("qv_Post"));
     const iface::Slot& slot = *iface::findSlot(itf, QStringLiteral("PostSend"), iface::SlotKind::Method);
@@ -109,12 +102,10 @@ QDBusPendingCall sendAsync(client::Connection& conn, const client::ObjectHandle&
     msg.lMessageID = id;
     std::vector<Variant> args = postMessageToArgs(msg);
     args.push_back(Variant::boolean(false));
-    QList<QVariant> wireArgs;
+    QList<wire::BusValue> wireArgs;
     for (std::size_t i = 0; i < args.size(); ++i)
-        wireArgs << qtdbus::toArgument(args[i], slot.params[i].type);
-    QDBusMessage call = QDBusMessage::createMethodCall(post.service(), post.path(), itf.busName(), QStringLiteral("PostSend"));
-    call.setArguments(wireArgs);
-    return conn.bus().asyncCall(call, std::numeric_limits<int>::max());
+        wireArgs << wire::toArgument(args[i], slot.params[i].type);
+    return conn.start(wire::BusMessage::methodCall(post.service(), post.path(), itf.busName(), QStringLiteral("PostSend"), wireArgs));
 }
 
 qint64 residentKilobytes(qint64 pid)
@@ -144,7 +135,7 @@ TEST_F(WaitingTest, ThousandsOfSendsBehindAReceiverThatNeverAnswersAreCappedAndL
     ASSERT_GT(pid, 0);
     // One send waiting first, so what a waiting call needs at all is counted
     // in the baseline.
-    QList<QDBusPendingCall> sends{sendAsync(sender, senderPost, 0)};
+    QList<client::PendingCall> sends{sendAsync(sender, senderPost, 0)};
     ASSERT_TRUE(waitUntil([&] { return never.received == 1; }));
     const qint64 before = residentKilobytes(pid);
 
@@ -155,18 +146,18 @@ TEST_F(WaitingTest, ThousandsOfSendsBehindAReceiverThatNeverAnswersAreCappedAndL
     ASSERT_TRUE(waitUntil(
         [&] {
             refused = 0;
-            for (const QDBusPendingCall& s : sends)
+            for (const client::PendingCall& s : sends)
                 refused += s.isFinished() ? 1 : 0;
             return refused == kSends - kMaxWaitingCalls;
         },
         60000))
         << refused << " of the sends beyond the cap were answered";
-    for (const QDBusPendingCall& s : sends) {
+    for (const client::PendingCall& s : sends) {
         if (!s.isFinished())
             continue;
         ASSERT_TRUE(s.isError());
-        EXPECT_EQ(s.error().name(), QString(buserror::Automation));
-        EXPECT_TRUE(s.error().message().startsWith(QLatin1String("28: "))) << qPrintable(s.error().message());
+        EXPECT_EQ(s.reply().errorName, QString(buserror::Automation));
+        EXPECT_TRUE(s.reply().errorText().startsWith(QLatin1String("28: "))) << qPrintable(s.reply().errorText());
     }
 
     // Everybody else is still served at once.
@@ -180,13 +171,13 @@ TEST_F(WaitingTest, ThousandsOfSendsBehindAReceiverThatNeverAnswersAreCappedAndL
     const qint64 during = residentKilobytes(pid);
     receiverClient.die();
     ASSERT_TRUE(waitUntil([&] {
-        for (const QDBusPendingCall& s : sends)
+        for (const client::PendingCall& s : sends)
             if (!s.isFinished())
                 return false;
         return true;
     }));
     int delivered = 0;
-    for (const QDBusPendingCall& s : sends)
+    for (const client::PendingCall& s : sends)
         delivered += s.isError() ? 0 : 1;
     EXPECT_EQ(delivered, kMaxWaitingCalls);
     const qint64 after = residentKilobytes(pid);
@@ -217,11 +208,11 @@ TEST_F(WaitingTest, ACallIsAnsweredWhenItsOwnWaitIsOverWhateverLaterCallsWaitFor
     const client::ObjectHandle xPost = x.create(QStringLiteral("qv_Post"));
     QElapsedTimer clock;
     clock.start();
-    QDBusPendingCall aSend = sendAsync(a, aPost, 1);
+    client::PendingCall aSend = sendAsync(a, aPost, 1);
     ASSERT_TRUE(waitUntil([&] { return slow.received == 1; }));
-    QDBusPendingCall xSend = sendAsync(x, xPost, 2);
+    client::PendingCall xSend = sendAsync(x, xPost, 2);
     ASSERT_TRUE(waitUntil([&] { return aSend.isFinished(); }, 5000)) << "A is held by X's wait";
-    EXPECT_FALSE(aSend.isError()) << qPrintable(aSend.error().message());
+    EXPECT_FALSE(aSend.isError()) << qPrintable(aSend.reply().errorText());
     EXPECT_LT(clock.elapsed(), 3500);
     EXPECT_FALSE(xSend.isFinished()) << "X still waits for its receiver";
     ASSERT_TRUE(waitUntil([&] { return never.received == 1; })) << "X's send went on past the slow receiver";
@@ -240,11 +231,11 @@ TEST_F(WaitingTest, AReceiverThatDiesAndASenderThatLetsGoDuringItsOwnSend)
 
     auto sender = client();
     const client::ObjectHandle senderPost = sender.create(QStringLiteral("qv_Post"));
-    QDBusPendingCall send = sendAsync(sender, senderPost, 5);
+    client::PendingCall send = sendAsync(sender, senderPost, 5);
     ASSERT_TRUE(waitUntil([&] { return dying.received == 1; }));
     dyingClient.die();
     ASSERT_TRUE(waitUntil([&] { return send.isFinished(); }));
-    EXPECT_FALSE(send.isError()) << qPrintable(send.error().message());
+    EXPECT_FALSE(send.isError()) << qPrintable(send.reply().errorText());
     EXPECT_EQ(lastReceived, 1) << "the receivers after the dead one still get the message";
 
     // A sender whose own receiver releases its post object while the send
@@ -255,12 +246,12 @@ TEST_F(WaitingTest, AReceiverThatDiesAndASenderThatLetsGoDuringItsOwnSend)
     int leavingReceived = 0;
     leavingPost.advise([&](const QString&, std::vector<Variant>&) {
         ++leavingReceived;
-        leaving.bus().send(QDBusMessage::createMethodCall(leavingPost.service(), leavingPath, busname::ObjectInterface,
-                                                          QStringLiteral("Release")));
+        leaving.send(wire::BusMessage::methodCall(leavingPost.service(), leavingPath, busname::ObjectInterface,
+                                                  QStringLiteral("Release")));
     });
-    QDBusPendingCall own = sendAsync(leaving, leavingPost, 6);
+    client::PendingCall own = sendAsync(leaving, leavingPost, 6);
     ASSERT_TRUE(waitUntil([&] { return own.isFinished(); }));
-    EXPECT_FALSE(own.isError()) << qPrintable(own.error().message());
+    EXPECT_FALSE(own.isError()) << qPrintable(own.reply().errorText());
     EXPECT_EQ(leavingReceived, 1);
     PostMessage next;
     last.PostSend(next);
@@ -279,12 +270,10 @@ TEST_F(WaitingTest, AClientThatLeavesTakesItsWaitsWithIt)
 
     std::optional<client::Connection> sender(client());
     std::optional<client::ObjectHandle> senderPost(sender->create(QStringLiteral("qv_Post")));
-    QDBusPendingCall send = sendAsync(*sender, *senderPost, 9);
+    client::PendingCall send = sendAsync(*sender, *senderPost, 9);
     ASSERT_TRUE(waitUntil([&] { return first.receiver.received == 1; }));
-    const QString senderName = sender->bus().name();
     senderPost.reset();
     sender.reset();
-    QDBusConnection::disconnectFromBus(senderName);
     waitUntil([] { return false; }, 300);  // the server learns that the sender left
     first.die();
     waitUntil([] { return false; }, 500);
@@ -367,12 +356,12 @@ TEST_F(WaitingTest, AHeldSettingsLockHoldsOnlyTheWriteThatNeedsIt)
     }));
 
     const iface::Interface& misc = *iface::findClassInterface(QStringLiteral("qv_Misc"));
-    QDBusMessage write = QDBusMessage::createMethodCall(writerMisc.handle().service(), writerMisc.handle().path(),
-                                                        misc.busName(), QStringLiteral("Vestwin_Schreiben"));
-    write << QStringLiteral("Test") << QStringLiteral("Neu") << qtdbus::encode(Variant::string("2"));
+    const wire::BusMessage write = wire::BusMessage::methodCall(
+        writerMisc.handle().service(), writerMisc.handle().path(), misc.busName(), QStringLiteral("Vestwin_Schreiben"),
+        {wire::BusValue::string("Test"), wire::BusValue::string("Neu"), wire::encode(Variant::string("2"))});
     QElapsedTimer clock;
     clock.start();
-    QDBusPendingCall pendingWrite = writer.bus().asyncCall(write, 30000);
+    client::PendingCall pendingWrite = writer.start(write);
     waitUntil([] { return false; }, 200);  // serves events while the write starts waiting for the lock
     QElapsedTimer readClock;
     readClock.start();
@@ -382,7 +371,7 @@ TEST_F(WaitingTest, AHeldSettingsLockHoldsOnlyTheWriteThatNeedsIt)
 
     ASSERT_TRUE(waitUntil([&] { return pendingWrite.isFinished(); }, 15000));
     EXPECT_GE(clock.elapsed(), 2500) << "the write waited for the lock";
-    ASSERT_FALSE(pendingWrite.isError()) << qPrintable(pendingWrite.error().message());
+    ASSERT_FALSE(pendingWrite.isError()) << qPrintable(pendingWrite.reply().errorText());
     EXPECT_TRUE(readSettings().contains("Neu=2"));
     holder.waitForFinished();
 }

@@ -2,7 +2,6 @@
 
 #include "Commands.h"
 
-#include "automation/qtdbus/QtWire.h"
 #include "qv/ClientError.h"
 
 #include <QCoreApplication>

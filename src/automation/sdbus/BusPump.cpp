@@ -54,7 +54,9 @@ int BusPump::send(sd_bus_message* m)
     return r;
 }
 
-void BusPump::changed()
+void BusPump::wrote() { rearm(); }
+
+void BusPump::readAhead()
 {
     rearm();
     // Messages sd-bus read ahead sit in its queue, not on the socket: the
@@ -74,6 +76,8 @@ void BusPump::process()
         r = sd_bus_process(bus_, nullptr);
     while (r > 0);
     processing_ = false;
+    if (afterProcess_)
+        afterProcess_();
     if (r < 0 || !isOpen()) {
         if (read_)
             read_->setEnabled(false);

@@ -32,9 +32,16 @@ public:
     // Sends `m` and keeps watching until sd-bus has written all of it.
     // Returns sd-bus's result (negative errno).
     int send(sd_bus_message* m);
-    // To be called after anything that made sd-bus write or read ahead
-    // outside process() (a blocking call, an asynchronous one queued).
-    void changed();
+    // After sd-bus was given something to write outside process() (an
+    // asynchronous call): watch until it is written, and its deadline.
+    void wrote();
+    // After a blocking call: sd-bus may have read messages ahead into its
+    // queue, where the socket's notifier cannot see them.
+    void readAhead();
+    // Runs after each drain of sd_bus_process(), outside it: work that may
+    // wait for this connection again (a call made from an event handler)
+    // cannot run inside sd-bus's own processing.
+    void setAfterProcess(std::function<void()> afterProcess) { afterProcess_ = std::move(afterProcess); }
 
 private:
     void process();
@@ -42,6 +49,7 @@ private:
 
     sd_bus* bus_;
     std::function<void()> closed_;
+    std::function<void()> afterProcess_;
     QSocketNotifier* read_ = nullptr;
     QSocketNotifier* write_ = nullptr;
     QTimer deadline_;

@@ -294,7 +294,7 @@ void SdBusTransport::call(const wire::BusMessage& call, int timeoutMs, ReplyHand
     }
     sd_bus_slot_set_destroy_callback(slot, freePendingReply);
     sd_bus_slot_set_floating(slot, 1);
-    l->pump->changed();
+    l->pump->wrote();
 }
 
 void SdBusTransport::watchClient(const QString& client, ClientGone gone)
@@ -334,7 +334,7 @@ void SdBusTransport::watchBusName(const QString& client)
         sd_bus_slot_set_destroy_callback(query, [](void* q) { delete static_cast<NameQuery*>(q); });
         sd_bus_slot_set_floating(query, 1);
     }
-    bus_->pump->changed();
+    bus_->pump->wrote();
 }
 
 int SdBusTransport::onNameOwnerChanged(sd_bus_message* m, void* userdata, sd_bus_error*)
@@ -369,7 +369,7 @@ bool SdBusTransport::ownName(const QString& name)
     if (!bus_)
         return false;
     const int r = sd_bus_request_name(bus_->pump->bus(), name.toUtf8().constData(), 0);
-    bus_->pump->changed();
+    bus_->pump->readAhead();
     return r > 0 || r == -EALREADY;
 }
 
@@ -378,7 +378,7 @@ void SdBusTransport::releaseName(const QString& name)
     if (!bus_)
         return;
     sd_bus_release_name(bus_->pump->bus(), name.toUtf8().constData());
-    bus_->pump->changed();
+    bus_->pump->readAhead();
 }
 
 void SdBusTransport::roundTrip()
@@ -387,7 +387,7 @@ void SdBusTransport::roundTrip()
         return;
     sd_bus_call_method(bus_->pump->bus(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                        "GetId", nullptr, nullptr, "");
-    bus_->pump->changed();
+    bus_->pump->readAhead();
 }
 
 }  // namespace qv::sdbus

@@ -114,17 +114,17 @@ TEST_F(ErrorServiceTest, NoVisibleNextMsgHoldsBackExactlyOneMessageOfItsObject)
     held.setNoVisibleNextMsg(true);
     EXPECT_TRUE(held.NoVisibleNextMsg());
 
-    QDBusPendingCall otherCall = startMessage(c, other, "EMI", err);
+    const qv::client::PendingCall otherCall = startMessage(c, other, "EMI", err);
     ASSERT_TRUE(display_.waitForMessageBox()) << "the other object shows its message";
     ASSERT_TRUE(display_.press(QStringLiteral("Ignorieren")));
     EXPECT_EQ(resultOf(otherCall), 5);
 
-    QDBusPendingCall heldCall = startMessage(c, held, "EMI", err);
+    const qv::client::PendingCall heldCall = startMessage(c, held, "EMI", err);
     EXPECT_EQ(resultOf(heldCall), 1);
     EXPECT_TRUE(display_.messageBoxes().empty());
     EXPECT_FALSE(held.NoVisibleNextMsg());
 
-    QDBusPendingCall again = startMessage(c, held, "EMI", err);
+    const qv::client::PendingCall again = startMessage(c, held, "EMI", err);
     ASSERT_TRUE(display_.waitForMessageBox()) << "only one message was held back";
     ASSERT_TRUE(display_.press(QStringLiteral("Wiederholen")));
     EXPECT_EQ(resultOf(again), 4);
@@ -138,7 +138,7 @@ TEST_F(ErrorServiceTest, AHugeDescriptionIsCutBeforeItIsShown)
     client::Fehler fehler(c);
     const QString huge(1000000, QLatin1Char('x'));
     client::ErrorValue err(c, 3001, huge);  // 3001 is not listed: EMW shows the description
-    QDBusPendingCall call = startMessage(c, fehler, "EMW", err);
+    const qv::client::PendingCall call = startMessage(c, fehler, "EMW", err);
     const auto box = display_.waitForMessageBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text, QStringLiteral("Fehler: 3001\n") + huge.left(65536));

@@ -5,7 +5,7 @@
 
 #include "DisplayFixture.h"
 
-#include "automation/qtdbus/QtWire.h"
+#include "automation/Wire.h"
 #include "qv/Proxies.h"
 
 #include <QDBusMessage>
@@ -233,14 +233,15 @@ TEST_F(MessageWindowTest, BadInputGivesClearResults)
     auto c = client();
     client::Misc misc(c);
     const QString caption = QStringLiteral("Tab\there\nnew line\x01");
-    QDBusPendingCall huge = startCall(c, misc.handle(), QStringLiteral("Message"),
-                                      {QString(1000000, QLatin1Char('x')) + QStringLiteral("#Gut"), caption, 64, QString(), false});
+    const qv::client::PendingCall huge = startCall(c, misc.handle(), QStringLiteral("Message"),
+                                      {Variant::string(QString(1000000, QLatin1Char('x')) + QStringLiteral("#Gut")), Variant::string(caption),
+                                       Variant::longValue(64), Variant::string(QString()), Variant::boolean(false)});
     const AccessibleWindow w = windowTitled(caption);
     EXPECT_EQ(w.all(QStringLiteral("label")).at(0).name.size(), 65536);
     ASSERT_TRUE(press(caption, QStringLiteral("OK")));
-    const QDBusMessage reply = replyOf(huge);
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
-    EXPECT_EQ(reply.arguments().value(0).toInt(), 1) << "the 1 MB text was cut before its \"#\": one button OK";
+    const qv::wire::BusMessage reply = replyOf(huge);
+    ASSERT_EQ(reply.type, qv::wire::BusMessage::Type::Reply) << qPrintable(reply.errorText());
+    EXPECT_EQ(reply.args.value(0).toInt64(), 1) << "the 1 MB text was cut before its \"#\": one button OK";
     QString group = QStringLiteral("qv_Runtime"), key = QStringLiteral("Message-") + caption;
     Variant fallback = Variant::string(QStringLiteral("none"));
     EXPECT_EQ(misc.Vestwin_Eintrag(group, key, fallback).toText(), QStringLiteral("none"))

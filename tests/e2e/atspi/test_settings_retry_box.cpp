@@ -5,7 +5,7 @@
 
 #include "BoxFixtures.h"
 
-#include "automation/qtdbus/QtWire.h"
+#include "automation/Wire.h"
 #include "qv/Proxies.h"
 
 #include <QDBusPendingCall>
@@ -17,7 +17,7 @@ TEST_F(MessageBoxTest, UnreadableSettingsFileOffersRetryThatRepeatsTheRead)
 {
     auto c = client();
     client::Misc misc(c);
-    QDBusPendingCall call = startUnreadableRead(c, misc);
+    const qv::client::PendingCall call = startUnreadableRead(c, misc);
     // EMW's form: the catalogue text of the error (a directory in place of
     // the file: 75), the read's own text on the next line, Retry and Cancel
     // with Cancel the default (a repetition alone does not cure it).
@@ -31,7 +31,7 @@ TEST_F(MessageBoxTest, UnreadableSettingsFileOffersRetryThatRepeatsTheRead)
     ASSERT_TRUE(QDir(windowsDir()).rmdir(QStringLiteral("ZELscript.INI")));
     writeSettings("[Allg]\r\nWert=repariert\r\n");
     ASSERT_TRUE(display_.press(QStringLiteral("Retry")));
-    const QDBusMessage reply = replyOf(call);
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
-    EXPECT_EQ(qtdbus::variantFromArgument(reply.arguments().value(0)), Variant::string(QStringLiteral("repariert")));
+    const qv::wire::BusMessage reply = replyOf(call);
+    ASSERT_EQ(reply.type, qv::wire::BusMessage::Type::Reply) << qPrintable(reply.errorText());
+    EXPECT_EQ(qv::wire::decode(reply.args.value(0)), Variant::string(QStringLiteral("repariert")));
 }
