@@ -2,6 +2,7 @@
 
 #include "automation/BusNames.h"
 #include "automation/sdbus/BusPump.h"
+#include "automation/sdbus/SdCalls.h"
 #include "automation/sdbus/SdWire.h"
 #include "core/AutomationError.h"
 
@@ -13,48 +14,6 @@
 namespace qv::client {
 
 namespace {
-
-using Done = std::function<void(const wire::BusMessage&)>;
-
-int onReply(sd_bus_message* m, void* userdata, sd_bus_error*)
-{
-    auto* done = static_cast<Done*>(userdata);
-    wire::BusMessage reply;
-    try {
-        reply = sdbus::readMessage(m);
-    } catch (const AutomationError& e) {
-        reply = wire::BusMessage::error(buserror::InvalidArgs, e.description());
-    }
-    if (*done)
-        std::exchange(*done, {})(reply);
-    return 1;
-}
-
-sd_bus_message* errorReply(sd_bus_message* call, const QString& name, const QString& text)
-{
-    const QByteArray n = name.toUtf8();
-    const QByteArray t = text.toUtf8();
-    const sd_bus_error e = SD_BUS_ERROR_MAKE_CONST(n.constData(), t.constData());
-    sd_bus_message* reply = nullptr;
-    sd_bus_message_new_method_error(call, &reply, &e);
-    return reply;
-}
-
-sd_bus_message* answerTo(sd_bus_message* call, const wire::BusMessage& answer)
-{
-    if (answer.isError())
-        return errorReply(call, answer.errorName, answer.errorText());
-    sd_bus_message* reply = nullptr;
-    if (sd_bus_message_new_method_return(call, &reply) < 0)
-        return nullptr;
-    try {
-        sdbus::appendArguments(reply, answer.args);
-    } catch (const AutomationError& e) {
-        sd_bus_message_unref(reply);
-        return errorReply(call, buserror::Failed, e.description());
-    }
-    return reply;
-}
 
 sd_bus* openBus(ClientLink::Kind kind, const QString& address, int* r)
 {
@@ -149,7 +108,7 @@ Replier ClientLink::replierFor(sd_bus_message* call)
         if (!self || *answered || sd_bus_message_get_expect_reply(held.get()) <= 0)
             return;
         *answered = true;
-        sd_bus_message* reply = answerTo(held.get(), answer);
+        sd_bus_message* reply = sdbus::newAnswer(held.get(), answer);
         if (reply)
             self->pump_->send(reply);
         sd_bus_message_unref(reply);
@@ -179,20 +138,7 @@ sd_bus_message* ClientLink::newCall(const wire::BusMessage& m) const
 {
     // Straight to the server there is no bus to route by name.
     const QByteArray destination = kind_ == Kind::Bus ? m.destination.toUtf8() : QByteArray();
-    sd_bus_message* call = nullptr;
-    const int r = sd_bus_message_new_method_call(bus_, &call, destination.isEmpty() ? nullptr : destination.constData(),
-                                                 m.path.toUtf8().constData(),
-                                                 m.interface.isEmpty() ? nullptr : m.interface.toUtf8().constData(),
-                                                 m.member.toUtf8().constData());
-    if (r < 0)
-        throw AutomationError::typeMismatch(QStringLiteral("cannot call %1 %2: %3").arg(m.path, m.member, sdbus::errnoText(r)));
-    try {
-        sdbus::appendArguments(call, m.args);
-    } catch (...) {
-        sd_bus_message_unref(call);
-        throw;
-    }
-    return call;
+    return sdbus::newMethodCall(bus_, destination.isEmpty() ? nullptr : destination.constData(), m);
 }
 
 void ClientLink::callLater(const wire::BusMessage& m, std::function<void(const wire::BusMessage&)> done)
@@ -204,18 +150,13 @@ void ClientLink::callLater(const wire::BusMessage& m, std::function<void(const w
         done(wire::BusMessage::error(buserror::InvalidArgs, e.description()));
         return;
     }
-    auto* pending = new Done(std::move(done));
-    sd_bus_slot* slot = nullptr;
-    const int r = sd_bus_call_async(bus_, &slot, call, onReply, pending, UINT64_MAX);
+    auto shared = std::make_shared<std::function<void(const wire::BusMessage&)>>(std::move(done));
+    const int r = sdbus::callAsync(bus_, call, UINT64_MAX, QString(), [shared](const wire::BusMessage& reply) { (*shared)(reply); });
     sd_bus_message_unref(call);
     if (r < 0) {
-        Done failed = std::move(*pending);
-        delete pending;
-        failed(wire::BusMessage::error(buserror::Disconnected, sdbus::errnoText(r)));
+        (*shared)(wire::BusMessage::error(buserror::Disconnected, sdbus::errnoText(r)));
         return;
     }
-    sd_bus_slot_set_destroy_callback(slot, [](void* p) { delete static_cast<Done*>(p); });
-    sd_bus_slot_set_floating(slot, 1);
     pump_->wrote();
 }
 

@@ -1,6 +1,6 @@
 // A call's arguments as the server reads them: a method call with a signature
 // and a body from the fuzz bytes ("signature\0body") goes over a real D-Bus
-// connection into QtDBus, is turned into our bus values, and is decoded the
+// connection into sd-bus, is turned into our bus values, and is decoded the
 // ways the server decodes arguments: as (qv) Variants, as a(qv) lists, as
 // every slot type, and as Invoke (dispatch id, flags, a(qv)) against every
 // class's slot table. Every Variant read must survive its way back onto the
@@ -12,11 +12,10 @@
 
 #include "automation/SlotTable.h"
 #include "automation/Wire.h"
-#include "automation/qtdbus/QtWire.h"
+#include "automation/sdbus/CallerObjects.h"
 #include "automation/server/Dispatch.h"
 #include "core/AutomationError.h"
 
-#include <QCoreApplication>
 
 using namespace qv;
 using qv::fuzz::check;
@@ -40,7 +39,6 @@ void checkSendsBack(const Variant& v)
 {
     const Variant back = wire::decode(wire::encode(v));
     check(fuzz::sameVariant(back, v), "a Variant read changes on its way back", v.debugText() + " -> " + back.debugText());
-    qtdbus::encode(v);
 }
 
 template <typename Read>
@@ -59,7 +57,7 @@ void decodeArgument(const wire::BusValue& arg)
         const QList<Variant> list = wire::variantListFromArgument(arg);
         for (const Variant& v : list)
             checkSendsBack(v);
-        qtdbus::variantListToArgument(list);
+        wire::variantListToArgument(list);
     });
     for (iface::ParamType type : kSlotTypes)
         tryRead([&] { checkSendsBack(wire::fromArgument(arg, type)); });
@@ -80,10 +78,8 @@ void decodeInvoke(const QList<wire::BusValue>& in)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    new QCoreApplication(*argc, *argv);  // QtDBus needs one; it lives as long as the process
-    qtdbus::registerTypes();
     loopback();
     return 0;
 }
@@ -101,16 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DBusMessage* call = fuzz::rawMethodCall({fuzz::BusLoopback::kPath, "qv_Runtime.Dispatch", "Invoke"}, signature, input.mid(end + 1));
     if (!call)
         return 0;
-    const std::optional<QDBusMessage> received = loopback().deliver(call);
+    const std::optional<fuzz::BusLoopback::Received> received = loopback().deliver(call);
     dbus_message_unref(call);
-    check(received.has_value(), "QtDBus dropped a valid call", QString::fromLatin1(signature));
-
-    wire::BusMessage message;
-    try {
-        message = qtdbus::fromMessage(*received);
-    } catch (const AutomationError&) {
-        return 0;
-    }
+    // sd-bus may close on a message libdbus lets pass: nothing of ours ran.
+    const auto* read = received ? std::get_if<wire::BusMessage>(&*received) : nullptr;
+    if (!read)
+        return 0;  // refused as a type mismatch, before any work
+    wire::BusMessage message = *read;
+    // As the server names a direct client's own objects.
+    sdbus::nameCallerObjects(message.args, QStringLiteral("peer:1"));
     check(message.signature() == QString::fromLatin1(signature), "the arguments read have another signature",
           message.signature() + " vs " + QString::fromLatin1(signature));
     for (const wire::BusValue& arg : message.args)

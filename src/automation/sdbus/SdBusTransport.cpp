@@ -4,6 +4,7 @@
 #include "automation/sdbus/BusPump.h"
 #include "automation/sdbus/CallerObjects.h"
 #include "automation/sdbus/PeerListener.h"
+#include "automation/sdbus/SdCalls.h"
 #include "automation/sdbus/SdWire.h"
 #include "automation/sdbus/TransportLog.h"
 #include "core/AutomationError.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -41,84 +43,18 @@ public:
         answered_ = true;
         if (!pump_)
             return;  // the connection has ended
-        sd_bus_message* reply = makeAnswer(answer);
+        sd_bus_message* reply = newAnswer(call_, answer);
         if (reply)
             pump_->send(reply);
         sd_bus_message_unref(reply);
     }
 
 private:
-    sd_bus_message* errorReply(const QString& name, const QString& text) const
-    {
-        const QByteArray n = name.toUtf8();
-        const QByteArray t = text.toUtf8();
-        const sd_bus_error e = SD_BUS_ERROR_MAKE_CONST(n.constData(), t.constData());
-        sd_bus_message* reply = nullptr;
-        sd_bus_message_new_method_error(call_, &reply, &e);
-        return reply;
-    }
-
-    sd_bus_message* makeAnswer(const wire::BusMessage& answer) const
-    {
-        if (answer.isError())
-            return errorReply(answer.errorName, answer.errorText());
-        sd_bus_message* reply = nullptr;
-        if (sd_bus_message_new_method_return(call_, &reply) < 0)
-            return nullptr;
-        try {
-            appendArguments(reply, answer.args);
-        } catch (const AutomationError& e) {
-            sd_bus_message_unref(reply);
-            return errorReply(buserror::Failed, e.description());
-        }
-        return reply;
-    }
-
     sd_bus_message* call_;
     QPointer<BusPump> pump_;
     wire::BusMessage converted_;
     bool answered_ = false;
 };
-
-// What waits for the reply of an outgoing call; freed with the call's slot,
-// also when the connection goes first.
-struct PendingReply {
-    wire::Transport::ReplyHandler done;
-    QString peerName;
-};
-
-int onReply(sd_bus_message* m, void* userdata, sd_bus_error*)
-{
-    auto* pending = static_cast<PendingReply*>(userdata);
-    wire::BusMessage reply;
-    try {
-        reply = readMessage(m, pending->peerName);
-    } catch (const AutomationError& e) {
-        reply = wire::BusMessage::error(buserror::InvalidArgs, e.description());
-    }
-    if (pending->done)
-        std::exchange(pending->done, {})(reply);
-    return 1;
-}
-
-void freePendingReply(void* userdata) { delete static_cast<PendingReply*>(userdata); }
-
-sd_bus_message* newCall(sd_bus* bus, const char* destination, const wire::BusMessage& call)
-{
-    sd_bus_message* m = nullptr;
-    const int r = sd_bus_message_new_method_call(bus, &m, destination, call.path.toUtf8().constData(),
-                                                 call.interface.isEmpty() ? nullptr : call.interface.toUtf8().constData(),
-                                                 call.member.toUtf8().constData());
-    if (r < 0)
-        throw AutomationError::typeMismatch(QStringLiteral("cannot call %1 %2: %3").arg(call.path, call.member, errnoText(r)));
-    try {
-        appendArguments(m, call.args);
-    } catch (...) {
-        sd_bus_message_unref(m);
-        throw;
-    }
-    return m;
-}
 
 }  // namespace
 
@@ -276,24 +212,22 @@ void SdBusTransport::call(const wire::BusMessage& call, int timeoutMs, ReplyHand
     }
     sd_bus_message* m = nullptr;
     try {
-        m = newCall(l->pump->bus(), l->peerName.isEmpty() ? call.destination.toUtf8().constData() : nullptr, call);
+        const QByteArray destination = call.destination.toUtf8();
+        m = newMethodCall(l->pump->bus(), l->peerName.isEmpty() ? destination.constData() : nullptr, call);
     } catch (const AutomationError& e) {
         fail(buserror::InvalidArgs, e.description());
         return;
     }
-    auto* pending = new PendingReply{std::move(done), l->peerName};
-    sd_bus_slot* slot = nullptr;
-    const std::uint64_t usec = timeoutMs < 0 ? UINT64_MAX : std::uint64_t(timeoutMs) * 1000u;
-    const int r = sd_bus_call_async(l->pump->bus(), &slot, m, onReply, pending, usec == 0 ? 1 : usec);
+    const std::uint64_t usec = timeoutMs < 0 ? UINT64_MAX : std::max<std::uint64_t>(1, std::uint64_t(timeoutMs) * 1000u);
+    // `done` stays ours when sd-bus refuses the call.
+    auto shared = std::make_shared<ReplyHandler>(std::move(done));
+    const int r = callAsync(l->pump->bus(), m, usec, l->peerName, [shared](const wire::BusMessage& reply) { (*shared)(reply); });
     sd_bus_message_unref(m);
     if (r < 0) {
-        done = std::move(pending->done);
-        delete pending;
+        done = std::move(*shared);
         fail(buserror::Disconnected, errnoText(r));
         return;
     }
-    sd_bus_slot_set_destroy_callback(slot, freePendingReply);
-    sd_bus_slot_set_floating(slot, 1);
     l->pump->wrote();
 }
 
