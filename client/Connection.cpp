@@ -16,7 +16,9 @@ struct ConnectionData {
     std::shared_ptr<ExportedObjects> exported = std::make_shared<ExportedObjects>();
     std::shared_ptr<ClientLink> bus;
     std::shared_ptr<ClientLink> peer;
-    QString peerAddress;  // the address the peer connection went to
+    // Asked the server for its direct address since the last failure: a
+    // server that offers none is not asked before every call.
+    bool askedForPeer = false;
 };
 
 namespace {
@@ -58,23 +60,28 @@ std::shared_ptr<ClientLink> Connection::link()
     ConnectionData& d = *d_;
     if (d.peer && d.peer->isOpen())
         return d.peer;
+    if (d.peer) {
+        // The server it went to has ended: the next one is asked anew.
+        d.peer.reset();
+        d.askedForPeer = false;
+    }
     if (!d.bus || !d.bus->isOpen()) {
         QString why;
         d.bus = ClientLink::open(ClientLink::Kind::Bus, d.busAddress, d.exported, &why);
         if (!d.bus)
             throw ClientError(buserror::Disconnected, QStringLiteral("no session bus: ") + why);
     }
-    if (d.preferred != Route::Direct)
+    if (d.preferred != Route::Direct || d.askedForPeer)
         return d.bus;
     // Asking also starts the server. A server that offers no direct way (or
     // cannot be reached on it) is served through the bus.
+    d.askedForPeer = true;
     const wire::BusMessage offered = d.bus->call(factoryCall(QStringLiteral("GetPeerAddress")));
     const QString address = offered.isError() ? QString() : offered.args.value(0).text();
     if (address.isEmpty())
         return d.bus;
     QString why;
     d.peer = ClientLink::open(ClientLink::Kind::Peer, address, d.exported, &why);
-    d.peerAddress = address;
     return d.peer ? d.peer : d.bus;
 }
 
@@ -104,8 +111,10 @@ ObjectHandle Connection::create(const QString& className)
             throw ClientError(reply.errorName, reply.errorText());
         // A server that is ending keeps its direct connections a moment
         // longer: ask the bus again for the server that serves on.
-        if (l == d_->peer)
+        if (l == d_->peer) {
             d_->peer.reset();
+            d_->askedForPeer = false;
+        }
         // A new server takes a moment to start; give it that, growing.
         QThread::msleep(static_cast<unsigned long>(std::min(10 * attempt, 100)));
     }

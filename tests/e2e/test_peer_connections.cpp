@@ -204,3 +204,22 @@ TEST_F(PeerConnectionTest, AProcessOfAnotherUserIsTurnedAway)
     client::Misc misc(p);
     EXPECT_TRUE(misc.handle().isValid());
 }
+
+// A server without a runtime folder offers no direct way: clients stay on
+// the bus and are served as before.
+class NoRuntimeFolderTest : public BusFixture {
+protected:
+    void prepareServerEnvironment(QProcessEnvironment& e) override { e.remove(QStringLiteral("XDG_RUNTIME_DIR")); }
+};
+
+TEST_F(NoRuntimeFolderTest, ClientsStayOnTheBus)
+{
+    auto c = client();
+    client::Meter meter(c);
+    meter.setLEnd(3);
+    EXPECT_EQ(meter.lEnd(), 3);
+    EXPECT_EQ(c.route(), client::Connection::Route::Bus);
+    const QDBusMessage reply = bus().call(QDBusMessage::createMethodCall(busname::Service, busname::RootPath,
+                                                                         busname::FactoryInterface, QStringLiteral("GetPeerAddress")));
+    EXPECT_EQ(reply.arguments().value(0).toString(), QString());
+}
