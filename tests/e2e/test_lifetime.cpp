@@ -151,8 +151,9 @@ TEST_P(HandOverTest, HandOversBetweenTheLastReleaseAndANewCreateKeepOneServer)
         // Straight to the server, the object names the server by its
         // well-known name; the read below shows it lives in a server that
         // serves on.
-        if (GetParam() == client::Connection::Route::Bus)
+        if (GetParam() == client::Connection::Route::Bus) {
             EXPECT_EQ(answering, ownerOfTheServerName(bus())) << "hand-over " << i << ": the object lives outside the named server";
+        }
         servers.insert(bus().interface()->servicePid(answering).value());
         EXPECT_EQ(held->lUserId(), 0) << "hand-over " << i;
     }
