@@ -267,6 +267,7 @@ void SdBusTransport::watchBusName(const QString& client)
         asked.release();
         sd_bus_slot_set_destroy_callback(query, [](void* q) { delete static_cast<NameQuery*>(q); });
         sd_bus_slot_set_floating(query, 1);
+        sd_bus_slot_unref(query);
     }
     bus_->pump->wrote();
 }

@@ -84,7 +84,9 @@ int callAsync(sd_bus* bus, sd_bus_message* call, std::uint64_t timeoutUsec, cons
         return r;
     }
     sd_bus_slot_set_destroy_callback(slot, [](void* p) { delete static_cast<PendingReply*>(p); });
+    // From here the connection holds the slot alone: it goes with the reply.
     sd_bus_slot_set_floating(slot, 1);
+    sd_bus_slot_unref(slot);
     return r;
 }
 
