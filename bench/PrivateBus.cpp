@@ -56,8 +56,10 @@ PrivateBus::PrivateBus(const QString& serverPath, const QString& display) : serv
     if (!QFile::exists(serverPath))
         throw std::runtime_error("no server at " + serverPath.toStdString());
     const QDir d(dir_.path());
-    for (const char* sub : {"services", "windows", "root"})
+    for (const char* sub : {"services", "windows", "root", "runtime"})
         d.mkdir(QLatin1String(sub));
+    // The server's socket for direct connections goes into the runtime folder.
+    QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFile(d.filePath(QStringLiteral("services/qv_Runtime.Server.service")),
               QStringLiteral("[D-BUS Service]\nName=qv_Runtime.Server\nExec=%1\n").arg(serverPath).toUtf8());
     writeFile(d.filePath(QStringLiteral("session.conf")), busConfig(socketPath(), d.filePath(QStringLiteral("services"))));
@@ -71,6 +73,7 @@ PrivateBus::PrivateBus(const QString& serverPath, const QString& display) : serv
     e.insert(QStringLiteral("QV_WINDIR"), d.filePath(QStringLiteral("windows")));
     e.insert(QStringLiteral("QV_SYSTEM_ROOT"), d.filePath(QStringLiteral("root")));
     e.insert(QStringLiteral("QV_REGISTRY"), d.filePath(QStringLiteral("windows/registry.sqlite")));
+    e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
     e.remove(QStringLiteral("WAYLAND_DISPLAY"));
     if (display.isEmpty()) {
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -115,6 +118,8 @@ PrivateBus::~PrivateBus()
 QString PrivateBus::settingsFile() const { return QDir(dir_.path()).filePath(QStringLiteral("windows/ZELscript.INI")); }
 
 QString PrivateBus::logPath() const { return QDir(dir_.path()).filePath(QStringLiteral("bus.log")); }
+
+QString PrivateBus::runtimeDir() const { return QDir(dir_.path()).filePath(QStringLiteral("runtime")); }
 
 QString PrivateBus::socketPath() const { return QDir(dir_.path()).filePath(QStringLiteral("bus")); }
 

@@ -2,7 +2,8 @@
 // A private session bus for one benchmark run: its own dbus-daemon, listening
 // on a socket in a temporary folder, whose service directory activates the
 // given qv_Runtime. The server's settings, drive root and registry lie in the
-// same temporary folder, so a run never touches the user's files.
+// same temporary folder, so a run never touches the user's files; so is the
+// runtime folder where the server listens for direct connections.
 
 #include "qv/Connection.h"
 
@@ -31,6 +32,9 @@ public:
     QString address() const { return address_; }
     // The file system path of the bus socket (for a relay in front of it).
     QString socketPath() const;
+    // The servers' XDG_RUNTIME_DIR (mode 0700), where qv_Runtime listens for
+    // direct connections; a benchmark may put sockets of its own there.
+    QString runtimeDir() const;
     // The server's settings file (ZELscript.INI in its settings folder).
     QString settingsFile() const;
     // What the daemon and the servers it started wrote to stderr.

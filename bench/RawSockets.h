@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace bench {
 
@@ -30,6 +31,9 @@ public:
     // times; returns the microseconds per exchange.
     double direct(std::uint32_t requestBytes, std::uint32_t replyBytes, int calls);
     double relayed(std::uint32_t requestBytes, std::uint32_t replyBytes, int calls);
+
+    // The echo and relay processes (to pin them with the others).
+    std::vector<pid_t> processIds() const { return {children_, children_ + 3}; }
 
 private:
     RawPeers() = default;
@@ -52,6 +56,20 @@ public:
     std::string address() const { return "unix:path=" + listenPath_; }
     std::uint64_t clientToBus() const { return up_.load(); }
     std::uint64_t busToClient() const { return down_.load(); }
+
+    // Runs `call` `calls` times; the bytes of one request and one reply.
+    struct PerCall {
+        std::uint32_t request, reply;
+    };
+    template <typename Call>
+    PerCall bytesPerCall(int calls, Call&& call) const
+    {
+        const std::uint64_t up = clientToBus(), down = busToClient();
+        for (int i = 0; i < calls; ++i)
+            call();
+        return {static_cast<std::uint32_t>((clientToBus() - up + calls / 2) / calls),
+                static_cast<std::uint32_t>((busToClient() - down + calls / 2) / calls)};
+    }
 
 private:
     void run();

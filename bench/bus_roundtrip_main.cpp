@@ -9,14 +9,19 @@
 //      hops, the shape of a call through the daemon)
 //   d) the server's start on the first request (activation to first reply),
 //      and its resident memory when idle with one object held
+//   e) a) and b) again with a plain sd-bus client, against a minimal sd-bus
+//      server in the same run, and f) peer to peer (see SdBusComparison.h),
+//      unpinned and with every process on one CPU
 //
-// Usage: bus_roundtrip [--server PATH] [--peer PATH] [--batches N] [--calls N] [--starts N]
+// Usage: bus_roundtrip [--server PATH] [--peer PATH] [--minimal PATH] [--pin CPU|none]
+//                      [--batches N] [--calls N] [--starts N]
 
 #include "Main.h"
 #include "Options.h"
 #include "PrivateBus.h"
 #include "ProcStatus.h"
 #include "RawSockets.h"
+#include "SdBusComparison.h"
 #include "Timing.h"
 
 #include "qv/ClientError.h"
@@ -40,10 +45,22 @@ constexpr quint16 kPropertyGet = 2;
 
 struct Options : CommonOptions {
     QString peer = QStringLiteral(QV_POST_RECEIVER_DEFAULT);
+    QString minimal = QStringLiteral(QV_MINIMAL_SERVER_DEFAULT);
+    QString pin = QStringLiteral("0");
     int calls = 500;
     int starts = 5;
 
-    explicit Options(const QStringList& args) { parse(args, {{"--peer", &peer}, {"--calls", &calls}, {"--starts", &starts}}); }
+    explicit Options(const QStringList& args)
+    {
+        parse(args, {{"--peer", &peer}, {"--minimal", &minimal}, {"--pin", &pin}, {"--calls", &calls}, {"--starts", &starts}});
+    }
+    // The CPU of the pinned run; -1 for none.
+    int pinCpu() const
+    {
+        bool ok = false;
+        const int cpu = pin.toInt(&ok);
+        return ok && cpu >= 0 ? cpu : -1;
+    }
 };
 
 void idle(int ms)
@@ -75,15 +92,9 @@ MessageSizes measureSizes(PrivateBus& bus)
         meter.handle().get(QStringLiteral("lEnd"));
         meter.handle().invoke(kDispIdLEnd, kPropertyGet, {});
 
-        auto perCall = [&](auto call, std::uint32_t& request, std::uint32_t& reply) {
-            const auto up = relay.clientToBus(), down = relay.busToClient();
-            for (int i = 0; i < kCalls; ++i)
-                call();
-            request = static_cast<std::uint32_t>((relay.clientToBus() - up + kCalls / 2) / kCalls);
-            reply = static_cast<std::uint32_t>((relay.busToClient() - down + kCalls / 2) / kCalls);
-        };
-        perCall([&] { meter.handle().get(QStringLiteral("lEnd")); }, s.getRequest, s.getReply);
-        perCall([&] { meter.handle().invoke(kDispIdLEnd, kPropertyGet, {}); }, s.invokeRequest, s.invokeReply);
+        const auto get = relay.bytesPerCall(kCalls, [&] { meter.handle().get(QStringLiteral("lEnd")); });
+        const auto invoke = relay.bytesPerCall(kCalls, [&] { meter.handle().invoke(kDispIdLEnd, kPropertyGet, {}); });
+        s = {get.request, get.reply, invoke.request, invoke.reply};
     }
     return s;
 }
@@ -200,6 +211,8 @@ int run(const Options& o, RawPeers& raw)
                 "baseline bare QCoreApplication+QtDBus client: VmRSS %lld kB (anon %lld, file %lld) | ratio %.1f\n",
                 serverMem.vmRssKb, serverMem.rssAnonKb, serverMem.rssFileKb, peerMem.vmRssKb, peerMem.rssAnonKb, peerMem.rssFileKb,
                 double(serverMem.vmRssKb) / double(peerMem.vmRssKb));
+
+    compareOverSdBus(bus, raw, {o.minimal, o.calls, o.batches, o.pinCpu()});
     return 0;
 }
 

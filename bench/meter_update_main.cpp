@@ -4,7 +4,10 @@
 //     the bus (Properties.Get lEnd) measured in the same run, in turns;
 //  b) a client loop of 100 000 items with a little work per item, once
 //     without and once with an AllgmeterUpdate on every item: the time the
-//     meter adds per item and to the whole loop.
+//     meter adds per item and to the whole loop;
+//  c) a) on a direct (peer-to-peer) connection to the server, made with a
+//     plain sd-bus client (no daemon, no client library), against
+//     Properties.Get lEnd on the same connection.
 // The window is drawn on the X display given by --display or $DISPLAY (run
 // under xvfb-run on a machine without one); with neither the server draws
 // off screen and says so.
@@ -14,6 +17,7 @@
 #include "Main.h"
 #include "Options.h"
 #include "PrivateBus.h"
+#include "SdBusClient.h"
 #include "Timing.h"
 
 #include "qv/ClientError.h"
@@ -44,6 +48,30 @@ quint64 workOn(int item)
     const QByteArray record = QByteArray("Position ") + QByteArray::number(item) + " Menge 12,5 m2 EP 47,11";
     const QByteArray h = QCryptographicHash::hash(record, QCryptographicHash::Md5);
     return static_cast<quint8>(h[0]);
+}
+
+// c): a second meter, on a direct connection, visible while it is updated.
+void updatesPeerToPeer(PrivateBus& bus, const Options& o)
+{
+    const std::string peerAddress = SdBusClient::onBus(bus.address().toStdString(), "qv_Runtime.Server").peerAddress();
+    if (peerAddress.empty())
+        throw std::runtime_error("the server offers no address for direct connections");
+    SdBusClient peer = SdBusClient::direct(peerAddress);
+    const std::string path = peer.createObject("qv_Meter");
+    if (!peer.meterStart(path, "Benchmark", "Positionen werden gerechnet", 0, o.items))
+        throw std::runtime_error("the meter did not start on the direct connection");
+    int value = 0;
+    auto update = [&] {
+        if (peer.meterUpdate(path, value))
+            throw std::runtime_error("cancel reported although nobody pressed it");
+        value = (value + 1) % o.items;
+    };
+    auto readGet = [&] { peer.getLong(path, "qv_Meter", "lEnd"); };
+    BatchTimes updates, gets;
+    inTurns(o.batches, {{&updates, [&] { return timeBatch(o.calls, update); }}, {&gets, [&] { return timeBatch(o.calls, readGet); }}});
+    std::printf("RESULT c) AllgmeterUpdate peer to peer, plain sd-bus client, window visible: %.1f us per call (%.1f..%.1f) = "
+                "%.0f calls/s | baseline Properties.Get lEnd peer to peer: %.1f us | ratio %.2f\n",
+                updates.median(), updates.min(), updates.max(), 1e6 / updates.median(), gets.median(), medianRatio(updates, gets));
 }
 
 int run(const Options& o)
@@ -87,6 +115,7 @@ int run(const Options& o)
                 "| the meter adds %.1f us per item (ratio %.0f) (checksum %llu)\n",
                 o.items, meteredUs / 1e6, bareUs / 1e6, (meteredUs - bareUs) / o.items, meteredUs / bareUs,
                 static_cast<unsigned long long>(sink % 1000));
+    updatesPeerToPeer(bus, o);
     return 0;
 }
 

@@ -34,14 +34,49 @@ BusValue BusValue::stringArray(const QStringList& items)
     return array(QStringLiteral("s"), std::move(values));
 }
 
+namespace {
+
+// Signatures are asked for on every call (routing, marshalling): they are
+// written into one string, not put together from a string per value.
+void appendSignature(QString& out, const BusValue& v);
+
+void appendSignatures(QString& out, const QList<BusValue>& values)
+{
+    for (const BusValue& v : values)
+        appendSignature(out, v);
+}
+
+void appendSignature(QString& out, const BusValue& v)
+{
+    switch (v.kind()) {
+    case BusValue::Kind::Struct:
+        out += QLatin1Char('(');
+        appendSignatures(out, v.items());
+        out += QLatin1Char(')');
+        return;
+    case BusValue::Kind::Array:
+        out += QLatin1Char('a');
+        out += v.elementSignature();
+        return;
+    case BusValue::Kind::DictEntry:
+        out += QLatin1Char('{');
+        appendSignatures(out, v.items());
+        out += QLatin1Char('}');
+        return;
+    default: out += QLatin1Char(char(v.kind()));
+    }
+}
+
+constexpr qsizetype kUsualSignatureLength = 16;
+
+}  // namespace
+
 QString BusValue::signature() const
 {
-    switch (kind_) {
-    case Kind::Struct: return QLatin1Char('(') + signatureOf(items()) + QLatin1Char(')');
-    case Kind::Array: return QLatin1Char('a') + elementSignature_;
-    case Kind::DictEntry: return QLatin1Char('{') + signatureOf(items()) + QLatin1Char('}');
-    default: return QString(QLatin1Char(char(kind_)));
-    }
+    QString s;
+    s.reserve(kUsualSignatureLength);
+    appendSignature(s, *this);
+    return s;
 }
 
 bool BusValue::isInteger() const
@@ -127,8 +162,8 @@ bool operator==(const BusValue& a, const BusValue& b)
 QString signatureOf(const QList<BusValue>& values)
 {
     QString s;
-    for (const BusValue& v : values)
-        s += v.signature();
+    s.reserve(kUsualSignatureLength);
+    appendSignatures(s, values);
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include <exception>
 #include <list>
 #include <thread>
+#include <vector>
 
 namespace qv::tasks {
 
@@ -19,19 +20,37 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcTasks, "qv.tasks", QtInfoMsg)
 
+struct Worker;
+
 struct Task {
     QString owner;
     std::function<void()> work;
-    std::unique_ptr<Fiber> fiber;
+    Worker* worker = nullptr;  // the fiber it runs on, from its first step on
     bool cancelled = false;
+    bool done = false;
     std::shared_ptr<Resume::Wait> wait;  // the wait it is suspended in
 };
+
+// A fiber that runs tasks one after the other. Most calls end without ever
+// waiting; starting one on a fiber kept from an earlier task costs a switch
+// instead of a new context (and its system calls) for every call.
+struct Worker {
+    std::unique_ptr<Fiber> fiber;
+    Task* task = nullptr;  // the task it runs; nullptr while it is kept idle
+    bool retire = false;   // its fiber's body returns instead of taking another task
+};
+
+// Idle workers kept for the next tasks; more end with their task.
+constexpr std::size_t kIdleWorkers = 16;
 
 class Scheduler {
 public:
     static Scheduler& instance()
     {
-        static Scheduler s;
+        // Never destroyed: at the end of the process, idle workers still
+        // wait in their fibers (cancelAllAndFinish() ends them), and a fiber
+        // may not be destroyed while it waits.
+        static Scheduler& s = *new Scheduler;
         return s;
     }
 
@@ -43,7 +62,6 @@ public:
         Task* t = tasks_.back().get();
         t->owner = owner;
         t->work = std::move(work);
-        t->fiber = std::make_unique<Fiber>([t] { body(*t); });
         ready_.push_back(t);
         // From the event loop a new task starts at once; its first steps
         // are the answer to whatever started it.
@@ -86,9 +104,54 @@ public:
                 cancel(*t);
             drain();
         }
+        while (!idle_.empty()) {
+            retire(idle_.back());
+            idle_.pop_back();
+        }
     }
 
 private:
+    // What a worker's fiber runs: the task it was given, then the next one
+    // when it is resumed again, until it is retired.
+    static void serve(Worker& w)
+    {
+        while (!w.retire) {
+            Task* t = w.task;
+            body(*t);
+            t->done = true;
+            w.task = nullptr;
+            Fiber::yield();
+        }
+    }
+
+    Worker* takeWorker()
+    {
+        if (!idle_.empty()) {
+            Worker* w = idle_.back();
+            idle_.pop_back();
+            return w;
+        }
+        auto* w = new Worker;
+        w->fiber = std::make_unique<Fiber>([w] { serve(*w); });
+        return w;
+    }
+
+    void giveBack(Worker* w)
+    {
+        if (idle_.size() < kIdleWorkers)
+            idle_.push_back(w);
+        else
+            retire(w);
+    }
+
+    // Lets the worker's fiber end (it waits in its loop) and frees it.
+    static void retire(Worker* w)
+    {
+        w->retire = true;
+        w->fiber->resume();
+        delete w;
+    }
+
     static void body(Task& t)
     {
         try {
@@ -114,11 +177,17 @@ private:
         while (!ready_.empty()) {
             Task* t = ready_.front();
             ready_.pop_front();
+            if (!t->worker) {
+                t->worker = takeWorker();
+                t->worker->task = t;
+            }
             current_ = t;
-            t->fiber->resume();
+            t->worker->fiber->resume();
             current_ = nullptr;
-            if (t->fiber->finished())
+            if (t->done) {
+                giveBack(t->worker);
                 remove(t);
+            }
         }
         draining_ = false;
     }
@@ -144,6 +213,7 @@ private:
 
     std::list<std::unique_ptr<Task>> tasks_;
     std::deque<Task*> ready_;
+    std::vector<Worker*> idle_;
     Task* current_ = nullptr;
     bool draining_ = false;
     bool drainPosted_ = false;

@@ -29,9 +29,15 @@ TEST(BusValues, SignaturesOfTheContractsShapes)
         {BusValue::array("{sv}", {BusValue::dictEntry(BusValue::string("k"), BusValue::variant(BusValue::boolean(true)))}),
          "a{sv}"},
         {BusValue::array("(qv)", {}), "a(qv)"},
+        {BusValue::variant(BusValue::int16(1)), "v"},
+        {BusValue::dictEntry(BusValue::string("k"), BusValue::variant(BusValue::int32(1))), "{sv}"},
+        {BusValue::structure({wire::encode(Variant::longValue(1)), BusValue::stringArray({}), BusValue::structure({})}),
+         "((qv)as())"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.value.signature(), QLatin1String(c.signature));
+    // A message's signature is its values' one after the other.
+    EXPECT_EQ(wire::signatureOf({BusValue::int32(1), BusValue::int16(2), wire::variantListToArgument({})}), QLatin1String("ina(qv)"));
 }
 
 // Every automation type through (qv), through the QtDBus form, and back.

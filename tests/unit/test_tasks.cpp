@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -135,6 +136,30 @@ TEST_F(TasksTest, CancellingAnOwnerEndsItsWaitsNowAndLater)
     EXPECT_FALSE(firstResult);
     EXPECT_FALSE(secondResult);
     ASSERT_TRUE(runUntil([&] { return otherDone; })) << "the other client's task is not touched";
+}
+
+// Calls run one after another on fibers kept from earlier calls. Catches a
+// task that inherits its fiber's last task (its owner, its cancellation) and
+// a finished call whose captures (the call it answers) stay held by an idle
+// fiber.
+TEST_F(TasksTest, EachCallOnAKeptFiberIsItsOwnAndLeavesNothingHeld)
+{
+    tasks::spawn("left", [] { tasks::suspend([](const tasks::Resume&) {}); });
+    tasks::cancelOwnedBy("left");
+    ASSERT_TRUE(runUntil([] { return tasks::count() == 0; }));
+
+    auto call = std::make_shared<int>(0);
+    for (int i = 0; i < 40; ++i) {
+        const QString owner = QStringLiteral("client%1").arg(i);
+        tasks::spawn(owner, [call, owner] {
+            EXPECT_EQ(tasks::currentOwner(), owner);
+            EXPECT_FALSE(tasks::isCancelled());
+            ++*call;
+        });
+    }
+    EXPECT_EQ(*call, 40);
+    EXPECT_EQ(call.use_count(), 1) << "every finished task let go of what it captured";
+    EXPECT_EQ(tasks::count(), 0);
 }
 
 TEST_F(TasksTest, AnAnswerThatIsThereAtOnceDoesNotSuspend)

@@ -153,7 +153,7 @@ wire::BusMessage BusEndpoint::objectCall(AutomationObject& obj, const wire::BusM
         return calls::dispatch(obj, msg, services_);
     if (itf == busname::Properties)
         return calls::properties(obj, msg, services_);
-    if (itf == obj.classDef().interface().busName() || itf.isEmpty())
+    if (itf == obj.classDef().busName() || itf.isEmpty())
         return calls::typedMethod(obj, msg, services_);
     return reply::unknownInterface(msg, QStringLiteral("%1 does not implement %2").arg(obj.path(), itf));
 }

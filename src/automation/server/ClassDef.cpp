@@ -17,6 +17,7 @@ ClassDef::ClassDef(const iface::Interface& itf, Factory factory)
     : itf_(itf),
       events_(iface::findEventInterface(QLatin1String(itf.className))),
       factory_(std::move(factory)),
+      busName_(itf.busName()),
       interfacesXml_(iface::interfaceXml(itf) + iface::objectInterfaceXml() + iface::dispatchInterfaceXml()),
       introspectionXml_(iface::nodeXml(interfacesXml_ + iface::standardInterfacesXml(true)))
 {

@@ -51,6 +51,9 @@ public:
     const iface::Interface& interface() const { return itf_; }
     const iface::Interface* events() const { return events_; }
     QString className() const { return QLatin1String(itf_.className); }
+    // The bus name of its typed interface ("qv_Runtime._qv_Meter"), made once:
+    // calls compare with it.
+    const QString& busName() const { return busName_; }
     std::unique_ptr<ServedObject> create(AutomationObject& self, Services& s) const { return factory_(self, s); }
     // The interfaces of an object of this class, and the whole document
     // Introspect answers for one; both made once.
@@ -82,6 +85,7 @@ private:
     Factory factory_;
     std::map<const iface::Slot*, Handler> handlers_;
     QSet<QString> notInGetAll_;
+    QString busName_;
     QString interfacesXml_;
     QString introspectionXml_;
 };

@@ -48,7 +48,7 @@ const iface::Slot* propertySlot(const iface::Interface& itf, const QString& name
 
 bool ownInterface(const AutomationObject& obj, const QString& name)
 {
-    return name.isEmpty() || name == obj.classDef().interface().busName();
+    return name.isEmpty() || name == obj.classDef().busName();
 }
 
 }  // namespace
