@@ -51,8 +51,10 @@ bool defaultDiffersFromEmptyText(const Variant& vSetDefault)
 // Failure style "report with Retry": runs one step of the read; when it
 // fails (sets err or throws AutomationError) the failure is shown with Retry
 // offered, and Retry runs the same step again. nullopt when the user gave up.
-template <typename Step>
-auto runReportingWithRetry(ErrorReporter& reporter, const QString& msgText, Step step)
+// The message text is made only for a report: it is translated, and a read
+// that succeeds must not cost a translation (nor disturb its cache).
+template <typename MsgText, typename Step>
+auto runReportingWithRetry(ErrorReporter& reporter, const MsgText& msgText, Step step)
     -> std::optional<std::invoke_result_t<Step&, ErrState&>>
 {
     for (;;) {
@@ -64,7 +66,7 @@ auto runReportingWithRetry(ErrorReporter& reporter, const QString& msgText, Step
         } catch (const AutomationError& e) {
             err = automationErrState(e);
         }
-        if (reporter.reportWithRetry(err, msgText, QString()) != mb::ResultRetry)
+        if (reporter.reportWithRetry(err, msgText(), QString()) != mb::ResultRetry)
             return std::nullopt;
     }
 }
@@ -92,7 +94,7 @@ QString Settings::filePath() const
 Variant Settings::Vestwin_Eintrag(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vSetDefault)
 {
     // Failure style: report with Retry (see runReportingWithRetry).
-    const QString msgText = QStringLiteral("\n") + translate_(QStringLiteral("beim Vestwin_Eintrag"));
+    const auto msgText = [this] { return QStringLiteral("\n") + translate_(QStringLiteral("beim Vestwin_Eintrag")); };
     const QString path = filePath();
     const QString marker = QString::fromLatin1(kEntryNotFound);
 

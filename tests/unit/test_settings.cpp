@@ -269,6 +269,29 @@ TEST_F(SettingsTest, ReportTextIsTranslated)
     EXPECT_EQ(reporter.calls.first().msgText, "\n<beim Vestwin_Eintrag>");
 }
 
+// The report text is translated by TRT in the server: made for every read, it
+// cost a translation per read and pushed the text translated last out of
+// TRT's one-entry cache. Only a read that reports asks for it.
+TEST_F(SettingsTest, OnlyAReportAsksForTheTranslation)
+{
+    writeIni("[G]\r\nk=v\r\n");
+    QStringList translated;
+    Settings counting([] { return QString(); }, reporter, [&](const QString& s) {
+        translated << s;
+        return s;
+    });
+    EXPECT_EQ(counting.Vestwin_Eintrag("G", "k", Variant::string("d")), Variant::string("v"));
+    EXPECT_EQ(counting.Vestwin_Eintrag("G", "missing", Variant::string("d")), Variant::string("d"));
+    EXPECT_EQ(counting.Vestwin_Eintrag("G", "k", Variant::dbl(1)), Variant::dbl(0));
+    EXPECT_EQ(translated.join('|').toStdString(), "");
+
+    QFile::remove(iniPath());
+    QDir().mkpath(iniPath());
+    reporter.answers = {mb::ResultRetry, mb::ResultCancel};
+    counting.Vestwin_Eintrag("G", "k", Variant::string("d"));
+    EXPECT_EQ(translated.join('|').toStdString(), "beim Vestwin_Eintrag|beim Vestwin_Eintrag");
+}
+
 // A default that cannot be compared with a text is an error inside the read.
 TEST_F(SettingsTest, DefaultOfNoComparableTypeIsReported)
 {
