@@ -1,6 +1,8 @@
 // Costs of the translation against a language database of 20 000 rows.
-// Baseline: one indexed point lookup with a prepared statement straight on
-// the same (encrypted) file through the SQLCipher C API.
+// Baselines: one indexed point lookup with a prepared statement straight on
+// the same (encrypted) file through the SQLCipher C API, and for the TRT
+// cache hit a gettext hit (dgettext of a text in a catalogue already
+// loaded, made with msgfmt in the run's temporary folder).
 
 #include "config/ErrorReporter.h"
 #include "config/Settings.h"
@@ -17,16 +19,27 @@
 #include "translation/TextTranslation.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include "MicroMain.h"
 
 #include <benchmark/benchmark.h>
 // sqlite3_key is declared only for builds with the codec.
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
 
 using namespace qv;
 
@@ -36,6 +49,12 @@ constexpr int kRows = 20000;
 constexpr int kDistinctLookups = 10000;
 
 QString original(int i) { return QStringLiteral("Ausgabetext Nummer %1").arg(i, 5, 10, QLatin1Char('0')); }
+QString translated(int i) { return QStringLiteral("Output text %1").arg(i); }
+
+// The text TrtCacheHit translates again and again; the gettext baseline
+// looks up the same text.
+constexpr int kRepeatedText = 4711;
+constexpr const char* kGettextDomain = "qv_translation_bench";
 
 struct NoBox : MessageBox {
     int show(const QString&, const QString&, int) override { return 1; }
@@ -66,7 +85,7 @@ struct World {
         db->beginTrans();
         for (int i = 0; i < kRows; ++i)
             db->execute(QStringLiteral("INSERT INTO Ausgaben (Original, Uebersetzt2) VALUES (?, ?)"),
-                        {Variant::string(original(i)), Variant::string(QStringLiteral("Output text %1").arg(i))});
+                        {Variant::string(original(i)), Variant::string(translated(i))});
         for (int i = 0; i < 50; ++i)
             db->execute(QStringLiteral("INSERT INTO Beschriftung (Original, Uebersetzt2) VALUES (?, ?)"),
                         {Variant::string(QStringLiteral("Beschriftung %1").arg(i)), Variant::string(QStringLiteral("Label %1").arg(i))});
@@ -101,9 +120,54 @@ void TrtCacheHit(benchmark::State& state)
 {
     World& w = world();
     w.useLanguage(QStringLiteral("2"), false);
-    const QString text = original(4711);
+    const QString text = original(kRepeatedText);
+    if (w.trt->TRT(text) != translated(kRepeatedText))
+        state.SkipWithError("TRT did not translate the text");
     for (auto _ : state)
         benchmark::DoNotOptimize(w.trt->TRT(text));
+}
+
+// The first locale of these that the system has, for gettext's messages
+// category: in the C locale gettext translates nothing.
+const char* useMessagesLocale()
+{
+    for (const char* name : {"de_DE.UTF-8", "C.UTF-8", "en_US.UTF-8"})
+        if (std::setlocale(LC_MESSAGES, name))
+            return name;
+    throw std::runtime_error("no UTF-8 locale for gettext (de_DE.UTF-8, C.UTF-8, en_US.UTF-8)");
+}
+
+// A catalogue of one text, compiled by msgfmt into <folder>/<locale>/LC_MESSAGES
+// and bound to kGettextDomain; checked to translate.
+void prepareGettextCatalogue(const QString& folder)
+{
+    const QString messages = folder + QLatin1Char('/') + QLatin1String(useMessagesLocale()) + QStringLiteral("/LC_MESSAGES");
+    QDir().mkpath(messages);
+    const QString po = folder + QStringLiteral("/bench.po");
+    QFile source(po);
+    if (!source.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the gettext catalogue source");
+    source.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"" + original(kRepeatedText).toUtf8()
+                 + "\"\nmsgstr \"" + translated(kRepeatedText).toUtf8() + "\"\n");
+    source.close();
+    const QString mo = messages + QLatin1Char('/') + QLatin1String(kGettextDomain) + QStringLiteral(".mo");
+    if (QProcess::execute(QStringLiteral("msgfmt"), {QStringLiteral("-o"), mo, po}) != 0)
+        throw std::runtime_error("msgfmt (Debian gettext) failed or is missing");
+    ::unsetenv("LANGUAGE");  // it would take precedence over the locale chosen
+    ::bindtextdomain(kGettextDomain, QFile::encodeName(folder).constData());
+    ::bind_textdomain_codeset(kGettextDomain, "UTF-8");
+    const QByteArray id = original(kRepeatedText).toUtf8();
+    if (translated(kRepeatedText).toUtf8() != ::dgettext(kGettextDomain, id.constData()))
+        throw std::runtime_error("gettext does not translate from the catalogue msgfmt made");
+}
+
+// The baseline of TrtCacheHit: gettext's lookup of a text in a catalogue it
+// has loaded already (the first call above loaded it).
+void GettextHit(benchmark::State& state)
+{
+    const QByteArray id = original(kRepeatedText).toUtf8();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(::dgettext(kGettextDomain, id.constData()));
 }
 
 void TrtUncached(benchmark::State& state)
@@ -171,10 +235,17 @@ void TransFormOf50Controls(benchmark::State& state)
     }
 }
 
+void printNanosecondRatio(const char* what, double ns, const char* baseline, double baseNs)
+{
+    if (ns > 0 && baseNs > 0)
+        std::printf("RESULT %s: %.1f ns | baseline %s: %.1f ns | ratio %.1f\n", what, ns, baseline, baseNs, ns / baseNs);
+}
+
 }  // namespace
 
-BENCHMARK(PlainIndexedLookup);
+BENCHMARK(GettextHit);
 BENCHMARK(TrtCacheHit);
+BENCHMARK(PlainIndexedLookup);
 BENCHMARK(TrtUncached);
 BENCHMARK(TrtCollectionMode);
 BENCHMARK(TransFormOf50Controls)->Unit(benchmark::kMillisecond);
@@ -183,8 +254,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::ratioBenchmarkMain(argc, argv, "translation_bench", [](const bench::RunBenchmarks& runBenchmarks) {
+        prepareGettextCatalogue(world().dir.path());
+        const bench::RatioReporter& r = runBenchmarks();
+        printNanosecondRatio("TRT of the text translated last (one-entry cache)", r.us("TrtCacheHit") * 1e3,
+                             "dgettext of a text in a loaded catalogue", r.us("GettextHit") * 1e3);
+        bench::printRatio("TRT of a text not translated last (lookup)", r.us("TrtUncached"),
+                          "one prepared indexed lookup through the SQLCipher C API", r.us("PlainIndexedLookup"));
+        return 0;
+    });
 }

@@ -157,37 +157,6 @@ bool ProfileDocument::setValue(const QString& group, const QString& key, const Q
     return true;
 }
 
-std::optional<QString> ProfileDocument::find(QStringView text, QStringView group, QStringView key)
-{
-    group = trimBlanks(group);
-    key = trimBlanks(key);
-    bool inGroup = false;
-    qsizetype start = 0;
-    while (start <= text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
-            ++end;
-        const QStringView line = trimBlanks(text.mid(start, end - start));
-        start = end + 1;
-        if (end + 1 < text.size() && text.at(end) == QLatin1Char('\r') && text.at(end + 1) == QLatin1Char('\n'))
-            ++start;
-        if (line.isEmpty())
-            continue;
-        if (const auto name = headerName(line)) {
-            // Only the first group of a name counts: once it ends, the key is missing.
-            if (inGroup)
-                return std::nullopt;
-            inGroup = name->compare(group, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!inGroup)
-            continue;
-        if (const auto entry = entryParts(line); entry && entry->key.compare(key, Qt::CaseInsensitive) == 0)
-            return entry->value.toString();
-    }
-    return std::nullopt;
-}
-
 QString ProfileDocument::toText() const
 {
     QString text;

@@ -9,6 +9,9 @@
 // the start of a line; CRLF, LF and CR all end a line; the first group of a
 // name and the first key of a name in it count, later duplicates are kept in
 // the text but never found. Lines before the first group belong to no group.
+//
+// The read path builds no document: ProfileScan.h finds one value by the
+// same rules straight in the file's bytes.
 
 #include <QHash>
 #include <QList>
@@ -44,12 +47,6 @@ public:
 
     // The whole text with CRLF after every line.
     QString toText() const;
-
-    // value() straight from a file's text, without building the index: one
-    // pass over the lines up to the key, no copies but the value found. The
-    // read path uses it, so a file another process just changed costs about
-    // as much as reading it.
-    static std::optional<QString> find(QStringView text, QStringView group, QStringView key);
 
 private:
     struct Group {

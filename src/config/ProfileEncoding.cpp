@@ -17,7 +17,7 @@ constexpr auto kStrictFlags = QStringConverter::Flag::Stateless | QStringConvert
 // Without ICU in Qt, Latin-1 stands in: it still gives back every byte as it
 // was, only 0x80-0x9F read as control characters instead of the typographic
 // ones. A file must never be cut short by a missing converter.
-QString decodeWindows1252(const QByteArray& body)
+QString decodeWindows1252(QByteArrayView body)
 {
     QStringDecoder ansi(kWindows1252, QStringConverter::Flag::Stateless);
     if (!ansi.isValid())
@@ -42,19 +42,33 @@ std::optional<QByteArray> encodeWindows1252(const QString& text)
 
 }  // namespace
 
+QByteArrayView profileBody(QByteArrayView fileBytes)
+{
+    return fileBytes.startsWith(kUtf8Bom) ? fileBytes.sliced(kUtf8Bom.size()) : fileBytes;
+}
+
+TextEncoding profileEncodingOf(QByteArrayView body)
+{
+    // Qt's validity test accepts exactly what its UTF-8 decoder decodes
+    // without error, without building the text.
+    return body.isValidUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+QString decodeProfilePiece(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Windows1252)
+        return decodeWindows1252(bytes);
+    QStringDecoder utf8(QStringConverter::Utf8, kStrictFlags);
+    return utf8.decode(bytes);
+}
+
 DecodedText decodeProfileBytes(const QByteArray& bytes)
 {
     DecodedText out;
-    out.utf8Bom = bytes.startsWith(kUtf8Bom);
-    const QByteArray body = out.utf8Bom ? bytes.mid(kUtf8Bom.size()) : bytes;
-
-    QStringDecoder utf8(QStringConverter::Utf8, kStrictFlags);
-    out.text = utf8.decode(body);
-    if (!utf8.hasError())
-        return out;
-
-    out.encoding = TextEncoding::Windows1252;
-    out.text = decodeWindows1252(body);
+    const QByteArrayView body = profileBody(bytes);
+    out.utf8Bom = body.size() != bytes.size();
+    out.encoding = profileEncodingOf(body);
+    out.text = decodeProfilePiece(body, out.encoding);
     return out;
 }
 

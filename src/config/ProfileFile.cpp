@@ -4,6 +4,7 @@
 #include "config/ProfileDocument.h"
 #include "config/ProfileEncoding.h"
 #include "config/ProfileLock.h"
+#include "config/ProfileScan.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,11 +29,14 @@ struct FileContent {
     QByteArray bytes;
 };
 
-// Reads straight into the result; the size from fstat is only a hint (the
-// file may grow while we read it).
+// Reads straight into the result. The size from fstat is only a hint (the
+// file may grow while we read it), but when a read stops at exactly that size
+// we have the whole file as it was at fstat: the read that would only report
+// the end of the file is saved, a system call on every settings read.
 bool readAll(int fd, qint64 sizeHint, QByteArray& out)
 {
-    out = QByteArray(qMax<qint64>(sizeHint, 0) + 1, Qt::Uninitialized);
+    const qsizetype expected = qMax<qint64>(sizeHint, 0);
+    out = QByteArray(expected + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == out.size())
@@ -40,6 +44,10 @@ bool readAll(int fd, qint64 sizeHint, QByteArray& out)
         const ssize_t n = ::read(fd, out.data() + filled, size_t(out.size() - filled));
         if (n > 0) {
             filled += n;
+            if (filled == expected && out.size() == expected + 1) {
+                out.truncate(filled);
+                return true;
+            }
         } else if (n == 0) {
             out.truncate(filled);
             return true;
@@ -209,7 +217,7 @@ ProfileReadResult readString(const QString& path, const QString& group, const QS
         result.error = classify(file.error);
         result.errorText = qt_error_string(file.error);
     } else if (file.exists) {
-        stored = ProfileDocument::find(decodeProfileBytes(file.bytes).text, group, key);
+        stored = findProfileValue(file.bytes, group, key);
     }
     result.found = stored.has_value();
     result.text = cutToBuffer(stored ? withoutQuotes(*stored) : withoutTrailingBlanks(defaultValue), bufferSize);

@@ -6,6 +6,8 @@
 #include "core/InvariantNumber.h"
 #include "core/MessageBoxStyle.h"
 
+#include <QScopedValueRollback>
+
 #include <optional>
 #include <type_traits>
 
@@ -49,11 +51,11 @@ bool defaultDiffersFromEmptyText(const Variant& vSetDefault)
 }
 
 // Failure style "report with Retry": runs one step of the read; when it
-// fails (sets err or throws AutomationError) the failure is shown with Retry
-// offered, and Retry runs the same step again. nullopt when the user gave up.
-template <typename Step>
-auto runReportingWithRetry(ErrorReporter& reporter, const QString& msgText, Step step)
-    -> std::optional<std::invoke_result_t<Step&, ErrState&>>
+// fails (sets err or throws AutomationError) the failure is reported with
+// Retry offered (report answers), and Retry runs the same step again.
+// nullopt when the user gave up.
+template <typename Report, typename Step>
+auto runReportingWithRetry(const Report& report, Step step) -> std::optional<std::invoke_result_t<Step&, ErrState&>>
 {
     for (;;) {
         ErrState err;
@@ -64,7 +66,7 @@ auto runReportingWithRetry(ErrorReporter& reporter, const QString& msgText, Step
         } catch (const AutomationError& e) {
             err = automationErrState(e);
         }
-        if (reporter.reportWithRetry(err, msgText, QString()) != mb::ResultRetry)
+        if (report(err) != mb::ResultRetry)
             return std::nullopt;
     }
 }
@@ -92,11 +94,11 @@ QString Settings::filePath() const
 Variant Settings::Vestwin_Eintrag(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vSetDefault)
 {
     // Failure style: report with Retry (see runReportingWithRetry).
-    const QString msgText = QStringLiteral("\n") + translate_(QStringLiteral("beim Vestwin_Eintrag"));
+    const auto report = [this](const ErrState& err) { return reportFailure(err); };
     const QString path = filePath();
     const QString marker = QString::fromLatin1(kEntryNotFound);
 
-    const auto read = runReportingWithRetry(reporter_, msgText, [&](ErrState& err) {
+    const auto read = runReportingWithRetry(report, [&](ErrState& err) {
         auto result = profile::readString(path, sAppGruppenname, sAppKey, marker, kBufferSize);
         if (result.failed())
             err = unreadableFileError(result, path);
@@ -107,7 +109,7 @@ Variant Settings::Vestwin_Eintrag(const QString& sAppGruppenname, const QString&
 
     const std::int16_t n = static_cast<std::int16_t>(read->count);
     if (read->text == marker || n == 0) {
-        const auto differs = runReportingWithRetry(reporter_, msgText, [&](ErrState&) {
+        const auto differs = runReportingWithRetry(report, [&](ErrState&) {
             return defaultDiffersFromEmptyText(vSetDefault);
         });
         if (!differs)
@@ -116,7 +118,7 @@ Variant Settings::Vestwin_Eintrag(const QString& sAppGruppenname, const QString&
             return Variant::string(QString());
         // The file holds the default from now on; a failed write still
         // returns the default.
-        const auto written = runReportingWithRetry(reporter_, msgText, [&](ErrState&) {
+        const auto written = runReportingWithRetry(report, [&](ErrState&) {
             return Vestwin_Schreiben(sAppGruppenname, sAppKey, vSetDefault);
         });
         if (!written)
@@ -126,6 +128,20 @@ Variant Settings::Vestwin_Eintrag(const QString& sAppGruppenname, const QString&
     if (vSetDefault.isString())
         return Variant::string(read->text);
     return Variant::dbl(textToNumber(read->text));
+}
+
+int Settings::reportFailure(const ErrState& err)
+{
+    if (makingReportText_)
+        return mb::ResultCancel;
+    // The text is made only for a report: a read that succeeds must not cost
+    // a translation, nor push the text translated last out of its cache.
+    QString msgText;
+    {
+        const QScopedValueRollback making(makingReportText_, true);
+        msgText = QStringLiteral("\n") + translate_(QStringLiteral("beim Vestwin_Eintrag"));
+    }
+    return reporter_.reportWithRetry(err, msgText, QString());
 }
 
 std::int16_t Settings::Vestwin_Schreiben(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vToSet)

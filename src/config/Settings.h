@@ -40,7 +40,10 @@ public:
     // vSetDefault is a text, otherwise its Val as a Double. A file that exists
     // but cannot be read is reported with Retry; Retry repeats the read, any
     // other answer returns Empty. Other failures inside the read (a default
-    // that cannot be written as text) are reported the same way.
+    // that cannot be written as text) are reported the same way. The report's
+    // text is translated; a read that the translation makes meanwhile (its
+    // own settings, from the same failing file) is not reported again: it
+    // gives up as if Cancel had been chosen.
     Variant Vestwin_Eintrag(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vSetDefault);
 
     // The write: a text is written as it is, any other value as its invariant
@@ -53,9 +56,13 @@ public:
     std::int16_t Vestwin_Schreiben(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vToSet);
 
 private:
+    // Reports a failure of the read (see Vestwin_Eintrag); the answer.
+    int reportFailure(const ErrState& err);
+
     IniNameSource currentIniName_;
     ErrorReporter& reporter_;
     Translator translate_;
+    bool makingReportText_ = false;
 };
 
 // The text the write stores for v (see Vestwin_Schreiben); throws

@@ -56,6 +56,24 @@ Lookup lookUp(db::Database& db, const QString& sql, const db::DbParams& params)
 
 bool hasText(const Variant& v) { return !v.isNull() && !v.isEmpty() && !v.toText().isEmpty(); }
 
+// What trimmed() would leave empty, without making the trimmed copy.
+bool isOnlyBlanks(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// A language number as TRT hands it back, its digits. The usual ones come
+// from a table, so a translation served from the cache allocates nothing.
+QString languageDigits(std::int16_t language)
+{
+    static const QString digits[] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                     QStringLiteral("4")};
+    return language >= 0 && language <= 4 ? digits[language] : QString::number(language);
+}
+
 }  // namespace
 
 TextTranslation::TextTranslation(LanguageDatabase& db, Clock clock)
@@ -75,11 +93,11 @@ QString TextTranslation::TRT(const QString& sText, QString& sSprache, QString& s
 {
     TranslationState& st = db_.state();
     bBekannt = bUebersetzt = false;
-    if (sText.trimmed().isEmpty() || running_)
+    if (running_ || isOnlyBlanks(sText))
         return sText;
     running_ = true;
     const auto done = qScopeGuard([this] { running_ = false; });
-    const double asked = textToNumber(sSprache);
+    const double asked = sSprache.isEmpty() ? 0 : textToNumber(sSprache);
     if (!(db_.bAlwaysAddText() || st.giSprache > 1 || asked > 1))
         return sText;
 
@@ -104,16 +122,19 @@ QString TextTranslation::TRT(const QString& sText, QString& sSprache, QString& s
     if (!((db_.bAlwaysAddText() || st.giSprache > 1 || isTranslationLanguage(asked)) && st.gdbTrans))
         return sText;
 
-    sSprache = !sSprache.isEmpty() && isTranslationLanguage(asked) ? numberToText(asked) : QString::number(st.giSprache);
-    if (isNeverTranslated(sText))
-        return sText;
+    sSprache = !sSprache.isEmpty() && isTranslationLanguage(asked) ? numberToText(asked) : languageDigits(st.giSprache);
+    // The cache is asked before the never-translated test, which is far
+    // dearer than the comparison: the cached text passed that test when it
+    // was stored, so no never-translated text is ever served from it.
     if (sText == st.sLastText && !st.sLastResult.isEmpty()) {
         bBekannt = bUebersetzt = true;
         return st.sLastResult;
     }
+    if (isNeverTranslated(sText))
+        return sText;
     if (sApplication.isEmpty())
         sApplication = kServerName;
-    const QString current = QString::number(st.giSprache);
+    const QString current = languageDigits(st.giSprache);
     st.sLastText = sSprache == current ? sText : QString();
     st.sLastResult.clear();
 

@@ -68,6 +68,27 @@ TEST_F(TrtTest, ThirdLanguageFallsBackToLanguageTwoAndTheCacheAnswersRepeats)
     EXPECT_EQ(app, QString()) << "the cache answers before the program name is filled in";
 }
 
+// The cache is asked first on every call: a number or a sign must still come
+// back unchanged and unknown, and must not push the cached text out.
+TEST_F(TrtTest, NeverTranslatedTextsNeitherComeFromNorDisturbTheCache)
+{
+    createDatabase(kRows);
+    writeSettings(QStringLiteral("2"));
+    ASSERT_TRUE(language.bTrans_Init(0));
+    ASSERT_EQ(trt.TRT(QStringLiteral("Speichern")), QStringLiteral("Save"));
+    language.state().gdbTrans->close();  // from here on only the cache can translate
+    for (const QString& text : {QStringLiteral("12,50"), QStringLiteral("---"), QStringLiteral("12,50")}) {
+        QString lang, app;
+        bool known = true, translated = true;
+        EXPECT_EQ(trt.TRT(text, lang, app, true, known, translated), text);
+        EXPECT_FALSE(known) << qPrintable(text);
+        EXPECT_FALSE(translated) << qPrintable(text);
+        EXPECT_EQ(lang, QStringLiteral("2"));
+    }
+    EXPECT_EQ(trt.TRT(QStringLiteral("Speichern")), QStringLiteral("Save"));
+    EXPECT_TRUE(box.calls.isEmpty());
+}
+
 TEST_F(TrtTest, CollectionRecordsUnknownTextsOnceWithDateAndProgram)
 {
     createDatabase(kRows);

@@ -387,32 +387,3 @@ TEST_F(ProfileFileTest, Utf8ByteOrderMarkIsSkippedAndKept)
 
 }  // namespace
 }  // namespace qv::test
-
-// The read path scans the text; the write path edits the indexed document.
-// Both must find the same entry, or a value written would read back wrong.
-TEST(ProfileDocumentScan, FindsWhatTheIndexedDocumentFinds)
-{
-    const QString text = QStringLiteral(
-        "vorher=keine Gruppe\r\n"
-        "[Allg]\r\n"
-        "; Farbe=kommentar\r\n"
-        "  Farbe =  blau  \r\n"
-        "farbe=zweiter Eintrag\r\n"
-        "leer=\r\n"
-        "ohne Gleichheitszeichen\n"
-        "[ allg ]\n"
-        "Spaet=in der zweiten Gruppe gleichen Namens\r"
-        "[Größe]\r\n"
-        "Ä=Umlaut\r\n"
-        "[Ende]\r\n"
-        "Letzte=ohne Zeilenende");
-    const qv::profile::ProfileDocument doc(text);
-    const QList<QPair<QString, QString>> lookups{
-        {"Allg", "Farbe"}, {"ALLG", " farbe "}, {"Allg", "leer"}, {"Allg", "Spaet"}, {"Allg", "vorher"},
-        {"Allg", "ohne Gleichheitszeichen"}, {"", "vorher"}, {"Größe", "Ä"}, {"GRÖSSE", "ä"}, {"Ende", "Letzte"},
-        {"Fehlt", "Farbe"}, {"Allg", "; Farbe"},
-    };
-    for (const auto& [group, key] : lookups)
-        EXPECT_EQ(qv::profile::ProfileDocument::find(text, group, key), doc.value(group, key)) << qPrintable(group + QLatin1Char('/') + key);
-    EXPECT_EQ(qv::profile::ProfileDocument::find(text, QStringLiteral("Allg"), QStringLiteral("Farbe")), QStringLiteral("blau"));
-}

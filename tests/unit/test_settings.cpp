@@ -269,6 +269,54 @@ TEST_F(SettingsTest, ReportTextIsTranslated)
     EXPECT_EQ(reporter.calls.first().msgText, "\n<beim Vestwin_Eintrag>");
 }
 
+// The report text is translated by TRT in the server: made for every read, it
+// cost a translation per read and pushed the text translated last out of
+// TRT's one-entry cache. Only a read that reports asks for it.
+TEST_F(SettingsTest, OnlyAReportAsksForTheTranslation)
+{
+    writeIni("[G]\r\nk=v\r\n");
+    QStringList translated;
+    Settings counting([] { return QString(); }, reporter, [&](const QString& s) {
+        translated << s;
+        return s;
+    });
+    EXPECT_EQ(counting.Vestwin_Eintrag("G", "k", Variant::string("d")), Variant::string("v"));
+    EXPECT_EQ(counting.Vestwin_Eintrag("G", "missing", Variant::string("d")), Variant::string("d"));
+    EXPECT_EQ(counting.Vestwin_Eintrag("G", "k", Variant::dbl(1)), Variant::dbl(0));
+    EXPECT_EQ(translated.join('|').toStdString(), "");
+
+    QFile::remove(iniPath());
+    QDir().mkpath(iniPath());
+    reporter.answers = {mb::ResultRetry, mb::ResultCancel};
+    counting.Vestwin_Eintrag("G", "k", Variant::string("d"));
+    EXPECT_EQ(translated.join('|').toStdString(), "beim Vestwin_Eintrag|beim Vestwin_Eintrag");
+}
+
+// The translation reads its own settings (the collection switch, the
+// language) through the same read, from the same file: while it makes the
+// report's text, a failing read of its own must not show a second box before
+// the first.
+TEST_F(SettingsTest, ReadsOfTheReportsTranslationAreNotReportedAgain)
+{
+    QDir().mkpath(iniPath());
+    Variant innerRead = Variant::string("not read");
+    Settings* self = nullptr;
+    bool translating = false;  // like TRT, not re-entered
+    Settings reading([] { return QString(); }, reporter, [&](const QString& s) {
+        if (!translating) {
+            translating = true;
+            innerRead = self->Vestwin_Eintrag("Sprache", "AlwaysAddText", Variant::string(QString()));
+            translating = false;
+        }
+        return s;
+    });
+    self = &reading;
+    reporter.answers = {mb::ResultRetry, mb::ResultCancel};
+    EXPECT_EQ(reading.Vestwin_Eintrag("G", "k", Variant::string("d")), Variant());
+    EXPECT_EQ(reporter.calls.size(), 2) << "one report per failed attempt of the outer read";
+    EXPECT_EQ(innerRead, Variant()) << "the inner read gave up as with Cancel";
+}
+
 // A default that cannot be compared with a text is an error inside the read.
 TEST_F(SettingsTest, DefaultOfNoComparableTypeIsReported)
 {
