@@ -179,7 +179,8 @@ TEST_F(BusFixture, GetAllShowsNoSecretAndConsumesNoObjectId)
             h.service(), h.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"),
             {wire::BusValue::string(h.interface().busName())}));
         QStringList names;
-        for (const wire::BusValue& entry : reply.args.value(0).items())
+        const wire::BusValue all = reply.args.value(0);
+        for (const wire::BusValue& entry : all.items())
             names << entry.items().value(0).text();
         return names;
     };
