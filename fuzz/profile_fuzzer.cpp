@@ -1,5 +1,5 @@
 // The settings-file reader and writer on arbitrary bytes: the bytes decode
-// and encode back unchanged; the index and the one-pass lookup agree; a
+// and encode back unchanged; the index and the scan of the bytes agree; a
 // written value reads back (also after writing the text out and reading it
 // again), other keys keep theirs, and the new text survives its encoding.
 
@@ -7,6 +7,7 @@
 
 #include "config/ProfileDocument.h"
 #include "config/ProfileEncoding.h"
+#include "config/ProfileScan.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -40,11 +41,12 @@ bool sameName(const Name& a, const Name& b) { return folded(a.group) == folded(b
 
 QString show(const std::optional<QString>& v) { return v ? QLatin1Char('"') + *v + QLatin1Char('"') : QStringLiteral("(none)"); }
 
-void checkLookupsAgree(const ProfileDocument& doc, const QString& fileText, const Name& n)
+// `doc` is the document of `fileBytes`.
+void checkLookupsAgree(const ProfileDocument& doc, const QByteArray& fileBytes, const Name& n)
 {
     const auto indexed = doc.value(n.group, n.key);
-    const auto scanned = ProfileDocument::find(fileText, n.group, n.key);
-    check(indexed == scanned, "index and one-pass lookup disagree",
+    const auto scanned = findProfileValue(fileBytes, n.group, n.key);
+    check(indexed == scanned, "index and the scan of the bytes disagree",
           QStringLiteral("[%1] %2: %3 vs %4").arg(n.group, n.key, show(indexed), show(scanned)));
 }
 
@@ -69,7 +71,6 @@ void checkWrite(ProfileDocument& doc, const DecodedText& decoded, const Name& n,
           QStringLiteral("[%1] %2 = %3, read %4").arg(n.group, n.key, expected, show(doc.value(n.group, n.key))));
     const ProfileDocument reread(written);
     check(reread.value(n.group, n.key) == expected, "a written value does not read back from the written text");
-    checkLookupsAgree(reread, written, n);
     if (!sameName(n, other))
         check(doc.value(other.group, other.key) == otherBefore, "a write changed another key",
               QStringLiteral("[%1] %2").arg(other.group, other.key));
@@ -78,9 +79,12 @@ void checkWrite(ProfileDocument& doc, const DecodedText& decoded, const Name& n,
     // read as UTF-8 next time: the reader tells the two apart by that alone
     // (fuzz/crashes/profile/). Until the file remembers its encoding, the
     // check holds for UTF-8 files only.
-    if (decoded.encoding != TextEncoding::Windows1252)
-        if (const auto bytes = encodeProfileText(written, decoded.encoding, decoded.utf8Bom))
+    if (decoded.encoding != TextEncoding::Windows1252) {
+        if (const auto bytes = encodeProfileText(written, decoded.encoding, decoded.utf8Bom)) {
             check(decodeProfileBytes(*bytes).text == written, "the written file reads back as another text");
+            checkLookupsAgree(reread, *bytes, n);
+        }
+    }
 }
 
 }  // namespace
@@ -98,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const DecodedText decoded = decodeProfileBytes(bytes);
     checkBytesRoundTrip(bytes, decoded);
     ProfileDocument doc(decoded.text);
-    checkLookupsAgree(doc, decoded.text, name);
-    checkLookupsAgree(doc, decoded.text, other);
+    checkLookupsAgree(doc, bytes, name);
+    checkLookupsAgree(doc, bytes, other);
     if (storable(name) && !hasLineBreak(value))
         checkWrite(doc, decoded, name, value, mode, other);
     return 0;
