@@ -316,20 +316,6 @@ wire::BusMessage fromMessage(const QDBusMessage& m)
     return out;
 }
 
-QDBusMessage toMethodCall(const wire::BusMessage& call)
-{
-    QDBusMessage m = QDBusMessage::createMethodCall(call.destination, call.path, call.interface, call.member);
-    m.setArguments(toQVariants(call.args));
-    return m;
-}
-
-QDBusMessage toAnswer(const QDBusMessage& call, const wire::BusMessage& answer)
-{
-    if (answer.isError())
-        return call.createErrorReply(answer.errorName, answer.errorText());
-    return call.createReply(toQVariants(answer.args));
-}
-
 QVariant encode(const Variant& v) { return toQVariant(wire::encode(v)); }
 QVariant toArgument(const Variant& v, iface::ParamType type) { return toQVariant(wire::toArgument(v, type)); }
 Variant fromArgument(const QVariant& arg, iface::ParamType type) { return wire::fromArgument(fromQVariant(arg), type); }

@@ -45,10 +45,6 @@ QList<wire::BusValue> fromQVariants(const QList<QVariant>& values);
 
 // A received message in our terms; an error's text is its only argument.
 wire::BusMessage fromMessage(const QDBusMessage& message);
-// A method call to send.
-QDBusMessage toMethodCall(const wire::BusMessage& call);
-// The reply or error `answer` to `call`.
-QDBusMessage toAnswer(const QDBusMessage& call, const wire::BusMessage& answer);
 
 // Typed helpers over the slot tables (see automation/Wire.h).
 QVariant encode(const Variant& v);

@@ -120,7 +120,6 @@ QString SdBusTransport::peerAddress() const { return listener_ ? listener_->addr
 
 bool SdBusTransport::serve(const QString& rootPath, CallHandler handler)
 {
-    root_ = rootPath;
     rootPrefix_ = rootPath.toUtf8();
     handler_ = std::move(handler);
     return true;

@@ -64,7 +64,6 @@ private:
     quint64 peerCount_ = 0;
     QHash<QString, std::vector<ClientGone>> watched_;
     QHash<QString, sd_bus_slot*> nameMatches_;
-    QString root_;
     QByteArray rootPrefix_;
     CallHandler handler_;
 };
