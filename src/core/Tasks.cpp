@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 
@@ -45,6 +44,13 @@ constexpr std::size_t kIdleWorkers = 16;
 
 class Scheduler {
 public:
+    Scheduler()
+    {
+        drainTimer_.setSingleShot(true);
+        drainTimer_.setInterval(0);
+        QObject::connect(&drainTimer_, &QTimer::timeout, [this] { drain(); });
+    }
+
     static Scheduler& instance()
     {
         // Never destroyed: at the end of the process, idle workers still
@@ -190,20 +196,27 @@ private:
             }
         }
         draining_ = false;
+        drainTimer_.stop();
     }
 
+public:
+    void continueReady()
+    {
+        if (!ready_.empty() && !current_ && !draining_)
+            drain();
+    }
+
+private:
+
+    // Continues the ready tasks on the next turn of the event loop. A zero
+    // timer, not a posted event: posting wakes the loop through a write to
+    // its wake-up descriptor and a read on the next turn, two system calls
+    // for every task that goes on.
     void postDrain()
     {
-        if (drainPosted_ || !QCoreApplication::instance())
+        if (drainTimer_.isActive() || !QCoreApplication::instance())
             return;
-        drainPosted_ = true;
-        QMetaObject::invokeMethod(
-            &anchor_,
-            [this] {
-                drainPosted_ = false;
-                drain();
-            },
-            Qt::QueuedConnection);
+        drainTimer_.start();
     }
 
     void remove(Task* t)
@@ -216,8 +229,7 @@ private:
     std::vector<Worker*> idle_;
     Task* current_ = nullptr;
     bool draining_ = false;
-    bool drainPosted_ = false;
-    QObject anchor_;
+    QTimer drainTimer_;
 };
 
 }  // namespace
@@ -286,6 +298,7 @@ int countOwnedBy(const QString& owner) { return Scheduler::instance().countOwned
 int count() { return Scheduler::instance().count(); }
 void cancelOwnedBy(const QString& owner) { Scheduler::instance().cancelOwnedBy(owner); }
 void cancelAllAndFinish() { Scheduler::instance().cancelAllAndFinish(); }
+void continueReady() { Scheduler::instance().continueReady(); }
 
 bool suspend(const std::function<void(const Resume&)>& arm)
 {

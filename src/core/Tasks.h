@@ -45,6 +45,12 @@ int countOwnedBy(const QString& owner);
 // All tasks that have not finished.
 int count();
 
+// Continues the tasks whose waits have ended, now rather than on the next
+// turn of the event loop. For the event loop's own sources, once they are
+// done with what ended the waits (a connection that has handled the answers
+// it read); does nothing inside a task.
+void continueReady();
+
 // Cancels every task of `owner` (see above).
 void cancelOwnedBy(const QString& owner);
 // Cancels every task and lets each of them run to its end; for the end of

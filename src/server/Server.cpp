@@ -83,7 +83,9 @@ std::unique_ptr<MessageBox> makeMessageBox()
 // the one place that chooses the adapters (Qt windows, SQLCipher, the POSIX
 // file probe) and hands them to the logic.
 struct Server::Parts {
-    sdbus::SdBusTransport transport{sdbus::PeerListener::defaultFolder()};
+    // Waiting tasks whose answers a connection has just read go on before
+    // the event loop turns again.
+    sdbus::SdBusTransport transport{sdbus::PeerListener::defaultFolder(), &tasks::continueReady};
     ProcessState& state = processState();
     // Without a display nobody can answer a box: its message goes to the log.
     std::unique_ptr<MessageBox> ownMessageBox = makeMessageBox();

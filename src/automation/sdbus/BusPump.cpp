@@ -76,21 +76,26 @@ void BusPump::process()
         r = sd_bus_process(bus_, nullptr);
     while (r > 0);
     processing_ = false;
+    if (r < 0 || !isOpen())
+        closeDown();
+    else
+        rearm();
+    // Last: what runs here may end the owner of this pump.
     if (afterProcess_)
         afterProcess_();
-    if (r < 0 || !isOpen()) {
-        if (read_)
-            read_->setEnabled(false);
-        if (write_)
-            write_->setEnabled(false);
-        deadline_.stop();
-        if (!reportedClosed_ && closed_) {
-            reportedClosed_ = true;
-            QTimer::singleShot(0, this, [this] { closed_(); });
-        }
-        return;
+}
+
+void BusPump::closeDown()
+{
+    if (read_)
+        read_->setEnabled(false);
+    if (write_)
+        write_->setEnabled(false);
+    deadline_.stop();
+    if (!reportedClosed_ && closed_) {
+        reportedClosed_ = true;
+        QTimer::singleShot(0, this, [this] { closed_(); });
     }
-    rearm();
 }
 
 void BusPump::rearm()

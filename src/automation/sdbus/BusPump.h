@@ -40,11 +40,13 @@ public:
     void readAhead();
     // Runs after each drain of sd_bus_process(), outside it: work that may
     // wait for this connection again (a call made from an event handler)
-    // cannot run inside sd-bus's own processing.
+    // cannot run inside sd-bus's own processing. It runs last, so it may
+    // destroy the pump's owner.
     void setAfterProcess(std::function<void()> afterProcess) { afterProcess_ = std::move(afterProcess); }
 
 private:
     void process();
+    void closeDown();
     void rearm();
 
     sd_bus* bus_;

@@ -72,7 +72,8 @@ struct SdBusTransport::Link {
     }
 };
 
-SdBusTransport::SdBusTransport(const QString& peerFolder, QObject* parent) : QObject(parent)
+SdBusTransport::SdBusTransport(const QString& peerFolder, std::function<void()> afterReading, QObject* parent)
+    : QObject(parent), afterReading_(std::move(afterReading))
 {
     sd_bus* bus = nullptr;
     const int r = sd_bus_open_user(&bus);
@@ -101,6 +102,8 @@ std::unique_ptr<SdBusTransport::Link> SdBusTransport::link(sd_bus* bus, const QS
     })
                                                     : std::function<void()>([this, peerName] { peerClosed(peerName); }));
     sd_bus_add_filter(bus, &l->filter, &SdBusTransport::onMessage, l.get());
+    if (afterReading_)
+        l->pump->setAfterProcess(afterReading_);
     return l;
 }
 

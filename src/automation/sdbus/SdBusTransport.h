@@ -8,6 +8,7 @@
 #include "automation/Transport.h"
 
 #include <QHash>
+#include <functional>
 #include <QObject>
 
 #include <systemd/sd-bus.h>
@@ -23,8 +24,11 @@ class PeerListener;
 class SdBusTransport : public QObject, public wire::Transport {
 public:
     // Connects to the session bus; `peerFolder` is where the socket for
-    // direct connections goes (none when empty).
-    explicit SdBusTransport(const QString& peerFolder, QObject* parent = nullptr);
+    // direct connections goes (none when empty). `afterReading` runs from the
+    // event loop each time a connection has handled what it read: work that
+    // the answers it delivered let go on can continue there at once, instead
+    // of on a later turn of the loop.
+    explicit SdBusTransport(const QString& peerFolder, std::function<void()> afterReading = {}, QObject* parent = nullptr);
     ~SdBusTransport() override;
 
     bool isConnected() const override;
@@ -66,6 +70,7 @@ private:
     QHash<QString, sd_bus_slot*> nameMatches_;
     QByteArray rootPrefix_;
     CallHandler handler_;
+    std::function<void()> afterReading_;
 };
 
 }  // namespace qv::sdbus
