@@ -27,12 +27,14 @@ wire::BusMessage EventSink::answer(const wire::BusMessage& call)
         return wire::BusMessage::error(buserror::UnknownMethod, call.member);
     try {
         std::vector<Variant> args;
+        args.reserve(slot->params.size());
         if (call.args.size() != static_cast<qsizetype>(slot->params.size()))
             throw AutomationError(vberr::WrongArgumentCount, QStringLiteral("wrong number of event arguments"));
         for (std::size_t i = 0; i < slot->params.size(); ++i)
             args.push_back(wire::fromArgument(call.args[qsizetype(i)], slot->params[i].type));
         handler_(call.member, args);
         QList<wire::BusValue> out;
+        out.reserve(qsizetype(slot->params.size()));
         for (std::size_t i = 0; i < slot->params.size(); ++i)
             if (slot->params[i].byRef)
                 out << wire::toArgument(args[i], slot->params[i].type);

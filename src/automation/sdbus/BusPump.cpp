@@ -39,6 +39,8 @@ BusPump::BusPump(sd_bus* bus, std::function<void()> closed, QObject* parent)
 
 BusPump::~BusPump()
 {
+    if (destroyedFlag_)
+        *destroyedFlag_ = true;
     // Notifiers go before the socket they watch is closed.
     delete read_;
     delete write_;
@@ -66,23 +68,34 @@ void BusPump::readAhead()
 
 void BusPump::process()
 {
-    // A handler that waits may send, which lands here through rearm() only;
-    // a nested turn of the event loop cannot happen (we never run one).
+    // sd_bus_process() cannot be entered again from inside itself: a handler
+    // in it that waits may send (rearm() only), never process.
     if (processing_)
         return;
-    processing_ = true;
+    bool destroyed = false;
+    bool* const outer = destroyedFlag_;  // a process() further out, if any
+    destroyedFlag_ = &destroyed;
     int r = 0;
-    do
+    do {
+        processing_ = true;
         r = sd_bus_process(bus_, nullptr);
-    while (r > 0);
-    processing_ = false;
+        processing_ = false;
+        // What the message let go on runs before sd-bus reads again, so its
+        // answer is on its way while that read finds the socket empty.
+        if (r > 0 && afterProcess_) {
+            afterProcess_();
+            if (destroyed) {
+                if (outer)
+                    *outer = true;
+                return;
+            }
+        }
+    } while (r > 0);
+    destroyedFlag_ = outer;
     if (r < 0 || !isOpen())
         closeDown();
     else
         rearm();
-    // Last: what runs here may end the owner of this pump.
-    if (afterProcess_)
-        afterProcess_();
 }
 
 void BusPump::closeDown()

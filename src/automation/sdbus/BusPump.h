@@ -38,9 +38,9 @@ public:
     // After a blocking call: sd-bus may have read messages ahead into its
     // queue, where the socket's notifier cannot see them.
     void readAhead();
-    // Runs after each drain of sd_bus_process(), outside it: work that may
-    // wait for this connection again (a call made from an event handler)
-    // cannot run inside sd-bus's own processing. It runs last, so it may
+    // Runs after each step of sd_bus_process() that did something, outside
+    // it: work that may wait for this connection again (a call made from an
+    // event handler) cannot run inside sd-bus's own processing. It may
     // destroy the pump's owner.
     void setAfterProcess(std::function<void()> afterProcess) { afterProcess_ = std::move(afterProcess); }
 
@@ -57,6 +57,7 @@ private:
     QTimer deadline_;
     std::uint64_t armedUntil_ = UINT64_MAX;
     bool processing_ = false;
+    bool* destroyedFlag_ = nullptr;  // set while process() runs: tells it the pump has gone
     bool reportedClosed_ = false;
 };
 

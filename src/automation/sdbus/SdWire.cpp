@@ -61,10 +61,13 @@ BusValue readBasicValue(sd_bus_message* m, char type)
     }
 }
 
-// The items of the container `m` was just entered into.
-QList<BusValue> readItems(sd_bus_message* m)
+// The items of the container `m` was just entered into; `signature`, when
+// known, is what it holds (one character or more per item).
+QList<BusValue> readItems(sd_bus_message* m, const char* signature = nullptr)
 {
     QList<BusValue> items;
+    if (signature)
+        items.reserve(qsizetype(std::strlen(signature)));
     for (;;) {
         char type = 0;
         const int r = sd_bus_message_peek_type(m, &type, nullptr);
@@ -97,7 +100,7 @@ BusValue readOne(sd_bus_message* m)
     case SD_BUS_TYPE_VARIANT:
         return insideContainer(m, type, contents, [m] { return BusValue::variant(readOne(m)); });
     case SD_BUS_TYPE_STRUCT:
-        return insideContainer(m, type, contents, [m] { return BusValue::structure(readItems(m)); });
+        return insideContainer(m, type, contents, [m, contents] { return BusValue::structure(readItems(m, contents)); });
     case SD_BUS_TYPE_DICT_ENTRY:
         return insideContainer(m, type, contents, [m] {
             const QList<BusValue> kv = readItems(m);
@@ -193,7 +196,7 @@ void appendOne(sd_bus_message* m, const BusValue& v)
 
 }  // namespace
 
-QList<BusValue> readArguments(sd_bus_message* m) { return readItems(m); }
+QList<BusValue> readArguments(sd_bus_message* m) { return readItems(m, sd_bus_message_get_signature(m, 0)); }
 
 wire::BusMessage readMessage(sd_bus_message* m, const QString& sender)
 {

@@ -28,12 +28,13 @@ void EventRaiser::raise(AutomationObject& obj, const char* eventName, std::vecto
         throw std::logic_error("unknown event");
 
     ObjectCallGuard guard(&objects_, obj);
+    const QString member = QLatin1String(eventName);
     for (const EventSink& sink : obj.sinks()) {
         QList<wire::BusValue> wireArgs;
+        wireArgs.reserve(qsizetype(slot->params.size()));
         for (std::size_t i = 0; i < slot->params.size(); ++i)
             wireArgs << wire::toArgument(args[i], slot->params[i].type);
-        const auto call = wire::BusMessage::methodCall(sink.client, sink.path, itf->busName(), QLatin1String(eventName),
-                                                       std::move(wireArgs));
+        const auto call = wire::BusMessage::methodCall(sink.client, sink.path, itf->busName(), member, std::move(wireArgs));
 
         // No bound: a handler may show its own windows and wait for the user.
         const wire::BusMessage reply = callClient(transport_, call, -1);
@@ -49,23 +50,33 @@ void EventRaiser::raise(AutomationObject& obj, const char* eventName, std::vecto
             }
             continue;
         }
-        // The reply carries the final values of the by-reference parameters.
-        const QList<wire::BusValue>& out = reply.args;
-        std::size_t k = 0;
-        try {
-            std::vector<Variant> updated = args;
-            for (std::size_t i = 0; i < slot->params.size(); ++i) {
-                if (!slot->params[i].byRef)
-                    continue;
-                if (k >= static_cast<std::size_t>(out.size()))
-                    throw AutomationError(vberr::WrongArgumentCount, QStringLiteral("sink reply has too few values"));
-                updated[i] = wire::fromArgument(out[static_cast<int>(k++)], slot->params[i].type);
-            }
-            args = std::move(updated);
-        } catch (const AutomationError& e) {
-            qCWarning(lcEvents) << "event" << eventName << "sink" << sink.client << "sent a malformed reply:" << e.description();
-        }
+        takeByRefValues(*slot, reply, eventName, sink, args);
     }
+}
+
+// The reply carries the final values of the by-reference parameters; all of
+// them or, when it is malformed, none.
+void EventRaiser::takeByRefValues(const iface::Slot& slot, const wire::BusMessage& reply, const char* eventName,
+                                  const EventSink& sink, std::vector<Variant>& args)
+{
+    const QList<wire::BusValue>& out = reply.args;
+    std::vector<std::pair<std::size_t, Variant>> updated;
+    updated.reserve(slot.params.size());
+    try {
+        qsizetype k = 0;
+        for (std::size_t i = 0; i < slot.params.size(); ++i) {
+            if (!slot.params[i].byRef)
+                continue;
+            if (k >= out.size())
+                throw AutomationError(vberr::WrongArgumentCount, QStringLiteral("sink reply has too few values"));
+            updated.emplace_back(i, wire::fromArgument(out[k++], slot.params[i].type));
+        }
+    } catch (const AutomationError& e) {
+        qCWarning(lcEvents) << "event" << eventName << "sink" << sink.client << "sent a malformed reply:" << e.description();
+        return;
+    }
+    for (auto& [i, value] : updated)
+        args[i] = std::move(value);
 }
 
 }  // namespace qv

@@ -14,9 +14,11 @@
 namespace qv {
 
 class AutomationObject;
+struct EventSink;
 class ObjectTable;
 namespace wire {
 class Transport;
+struct BusMessage;
 }
 
 class EventRaiser {
@@ -29,6 +31,9 @@ public:
     void raise(AutomationObject& obj, const char* eventName, std::vector<Variant>& args);
 
 private:
+    static void takeByRefValues(const iface::Slot& slot, const wire::BusMessage& reply, const char* eventName,
+                                const EventSink& sink, std::vector<Variant>& args);
+
     wire::Transport& transport_;
     ObjectTable& objects_;
 };
