@@ -1,7 +1,8 @@
 #include "core/Fiber.h"
 
+#include <boost/context/fiber.hpp>
+
 #include <sys/mman.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -64,16 +65,46 @@ void giveBackStack(const Stack& s)
 
 Fiber* runningFiber = nullptr;
 
+// Boost.Context takes its stacks from here: ours, pooled and guarded. The
+// fiber's own record lives at the top of its stack, so a stack goes back to
+// the pool only once the fiber has finished.
+struct PooledStack {
+    const void** bottom;  // where the fiber keeps its stack for AddressSanitizer
+    std::size_t* size;
+
+    boost::context::stack_context allocate()
+    {
+        const Stack s = takeStack();
+        *bottom = s.bottom();
+        *size = s.size();
+        boost::context::stack_context sc;
+        sc.size = s.size();
+        sc.sp = static_cast<char*>(s.bottom()) + s.size();
+        return sc;
+    }
+    void deallocate(boost::context::stack_context& sc) noexcept
+    {
+        Stack s;
+        s.mapping = static_cast<char*>(sc.sp) - sc.size - Stack::guardSize();
+        s.mappingSize = sc.size + Stack::guardSize();
+        giveBackStack(s);
+    }
+};
+
 }  // namespace
 
 struct Fiber::Context {
-    ucontext_t fiber{};
-    ucontext_t resumer{};
-    Stack stack;
-    // What AddressSanitizer needs to switch back to the resumer's stack.
+    boost::context::fiber suspended;  // the fiber while it is not running (empty once finished)
+    boost::context::fiber resumer;    // while it runs: what yield() goes back to
+    // What AddressSanitizer needs to know of both stacks.
+    const void* stackBottom = nullptr;
+    std::size_t stackSize = 0;
     const void* resumerBottom = nullptr;
     std::size_t resumerSize = 0;
     void* fakeStack = nullptr;
+
+    // The fiber's first frame: runs the body, then goes back for good.
+    boost::context::fiber enter(Fiber& self, boost::context::fiber&& from);
 };
 
 namespace {
@@ -102,21 +133,18 @@ Fiber::~Fiber()
 {
     if (started_ && !finished_)
         std::abort();  // its stack holds live frames that would never unwind
-    if (context_->stack.mapping)
-        giveBackStack(context_->stack);
 }
 
 Fiber* Fiber::current() { return runningFiber; }
 
-void Fiber::entry(unsigned int high, unsigned int low)
+boost::context::fiber Fiber::Context::enter(Fiber& self, boost::context::fiber&& from)
 {
-    auto* self = reinterpret_cast<Fiber*>((static_cast<std::uintptr_t>(high) << 32) | low);
-    Context& c = *self->context_;
-    endSwitch(nullptr, &c.resumerBottom, &c.resumerSize);
-    self->run();
-    self->finished_ = true;
-    beginSwitch(nullptr, c.resumerBottom, c.resumerSize);
-    ::setcontext(&c.resumer);
+    resumer = std::move(from);
+    endSwitch(nullptr, &resumerBottom, &resumerSize);
+    self.run();
+    self.finished_ = true;
+    beginSwitch(nullptr, resumerBottom, resumerSize);
+    return std::move(resumer);
 }
 
 void Fiber::run()
@@ -135,20 +163,14 @@ void Fiber::resume()
     Context& c = *context_;
     if (!started_) {
         started_ = true;
-        c.stack = takeStack();
-        ::getcontext(&c.fiber);
-        c.fiber.uc_stack.ss_sp = c.stack.bottom();
-        c.fiber.uc_stack.ss_size = c.stack.size();
-        c.fiber.uc_link = nullptr;
-        const auto address = reinterpret_cast<std::uintptr_t>(this);
-        ::makecontext(&c.fiber, reinterpret_cast<void (*)()>(&Fiber::entry), 2, static_cast<unsigned int>(address >> 32),
-                      static_cast<unsigned int>(address & 0xffffffffu));
+        c.suspended = boost::context::fiber(std::allocator_arg, PooledStack{&c.stackBottom, &c.stackSize},
+                                            [this, &c](boost::context::fiber&& from) { return c.enter(*this, std::move(from)); });
     }
     Fiber* previous = runningFiber;
     runningFiber = this;
     void* fake = nullptr;
-    beginSwitch(&fake, c.stack.bottom(), c.stack.size());
-    ::swapcontext(&c.resumer, &c.fiber);
+    beginSwitch(&fake, c.stackBottom, c.stackSize);
+    c.suspended = std::move(c.suspended).resume();
     endSwitch(fake, nullptr, nullptr);
     runningFiber = previous;
 }
@@ -160,7 +182,7 @@ void Fiber::yield()
         return;
     Context& c = *self->context_;
     beginSwitch(&c.fakeStack, c.resumerBottom, c.resumerSize);
-    ::swapcontext(&c.fiber, &c.resumer);
+    c.resumer = std::move(c.resumer).resume();
     endSwitch(c.fakeStack, &c.resumerBottom, &c.resumerSize);
 }
 

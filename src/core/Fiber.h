@@ -5,9 +5,10 @@
 // client, a window, a lock) on a fiber, so that waiting never nests one
 // call's wait inside another's on the one thread (see Tasks.h).
 //
-// Built on ucontext. Under AddressSanitizer every switch is announced to it,
-// so it keeps track of which stack is in use (exceptions thrown on a fiber
-// included). The stacks are mapped with a guard page below them: a fiber
+// Built on Boost.Context, whose switch saves only the registers a call
+// keeps (ucontext's also sets the signal mask: a system call each way).
+// Under AddressSanitizer every switch is announced to it, so it keeps track
+// of which stack is in use (exceptions thrown on a fiber included). The stacks are mapped with a guard page below them: a fiber
 // that overflows its stack stops the process at once instead of writing
 // over another fiber's memory.
 //
@@ -42,7 +43,6 @@ public:
 
 private:
     struct Context;
-    static void entry(unsigned int high, unsigned int low);
     void run();
 
     std::function<void()> body_;
