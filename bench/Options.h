@@ -52,4 +52,12 @@ protected:
     }
 };
 
+// A --pin value: the CPU to pin every process to, or -1 ("none").
+inline int cpuToPin(const QString& pin)
+{
+    bool ok = false;
+    const int cpu = pin.toInt(&ok);
+    return ok && cpu >= 0 ? cpu : -1;
+}
+
 }  // namespace bench

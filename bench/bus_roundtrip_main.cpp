@@ -55,12 +55,7 @@ struct Options : CommonOptions {
         parse(args, {{"--peer", &peer}, {"--minimal", &minimal}, {"--pin", &pin}, {"--calls", &calls}, {"--starts", &starts}});
     }
     // The CPU of the pinned run; -1 for none.
-    int pinCpu() const
-    {
-        bool ok = false;
-        const int cpu = pin.toInt(&ok);
-        return ok && cpu >= 0 ? cpu : -1;
-    }
+    int pinCpu() const { return cpuToPin(pin); }
 };
 
 void idle(int ms)

@@ -1,21 +1,33 @@
 // post_fanout: one PostSend delivered to 10 receivers in 3 client processes
 // (4 + 3 + 3 qv_Post objects), per message and per delivery, against a plain
-// property read through the bus measured in the same run. The sender sends
-// with bPostReceiveOff set, so its own qv_Post does not receive; every
-// receiver adds 1 to lMessageID, so the message that comes back tells how
-// many receivers it passed.
+// property read through the same connection measured in the same run. The
+// sender sends with bPostReceiveOff set, so its own qv_Post does not
+// receive; every receiver adds 1 to lMessageID, so the message that comes
+// back tells how many receivers it passed.
 //
-// Usage: post_fanout [--server PATH] [--receiver PATH] [--batches N] [--messages N]
+// The floor of such a fan-out on this machine, with no work of ours in it:
+// a plain sd-bus client calls 3 minimal servers directly, 4 + 3 + 3 calls
+// one after the other, against one call to one of them. Ten calls to three
+// processes in turn cost more than ten to one (each wakes a process that
+// slept meanwhile), and the floor shows how much.
+//
+// Both are measured unpinned and (unless --pin none) again with every
+// process on CPU --pin (default 0).
+//
+// Usage: post_fanout [--server PATH] [--receiver PATH] [--minimal PATH] [--pin CPU|none] [--batches N] [--messages N]
 
 #include "Main.h"
 #include "Options.h"
+#include "Pinning.h"
 #include "PrivateBus.h"
+#include "SdBusClient.h"
 #include "Timing.h"
 
 #include "qv/ClientError.h"
 #include "qv/Proxies.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <memory>
@@ -29,11 +41,19 @@ namespace {
 constexpr int kReceiversPerProcess[] = {4, 3, 3};
 constexpr int kReceivers = 4 + 3 + 3;
 
+constexpr int kCallsPerMinimal[] = {4, 3, 3};
+constexpr const char* kMinimalPath = "/qv_Runtime/qv_Meter/1";
+
 struct Options : CommonOptions {
     QString receiver = QStringLiteral(QV_POST_RECEIVER_DEFAULT);
+    QString minimal = QStringLiteral(QV_MINIMAL_SERVER_DEFAULT);
+    QString pin = QStringLiteral("0");
     int messages = 100;
 
-    explicit Options(const QStringList& args) { parse(args, {{"--receiver", &receiver}, {"--messages", &messages}}); }
+    explicit Options(const QStringList& args)
+    {
+        parse(args, {{"--receiver", &receiver}, {"--minimal", &minimal}, {"--pin", &pin}, {"--messages", &messages}});
+    }
 };
 
 // A message like the suite sends to tell other windows a record changed.
@@ -57,6 +77,35 @@ int sendOne(const qv::client::Post& post)
     post.PostSend(m, receiveOff);
     return m.lMessageID;
 }
+
+// The plain floor: 3 minimal servers, each with a direct connection.
+struct PlainFanOut {
+    std::vector<std::unique_ptr<QProcess>> servers;
+    std::vector<bench::SdBusClient> clients;
+
+    PlainFanOut(PrivateBus& bus, const QString& program)
+    {
+        const QDir runtime(bus.runtimeDir());
+        for (int i = 0; i < 3; ++i) {
+            const QString socket = runtime.filePath(QStringLiteral("minimal%1.sock").arg(i));
+            servers.push_back(bus.startClient(program, {QStringLiteral("--name"), QStringLiteral("org.qv.bench.Minimal%1").arg(i),
+                                                         QStringLiteral("--listen"), socket}));
+            clients.push_back(bench::SdBusClient::direct("unix:path=" + socket.toStdString()));
+        }
+    }
+    void one() { clients[0].getLong(kMinimalPath, "qv_Meter", "lEnd"); }
+    void ten()
+    {
+        for (std::size_t s = 0; s < clients.size(); ++s)
+            for (int k = 0; k < kCallsPerMinimal[s]; ++k)
+                clients[s].getLong(kMinimalPath, "qv_Meter", "lEnd");
+    }
+};
+
+// The figures of one mode (unpinned, or pinned).
+struct FanOutRow {
+    BatchTimes fanout, get, plainTen, plainOne;
+};
 
 int run(const Options& o)
 {
@@ -85,13 +134,38 @@ int run(const Options& o)
     std::vector<std::unique_ptr<QProcess>> receivers;
     for (int n : kReceiversPerProcess)
         receivers.push_back(bus.startClient(o.receiver, {QString::number(n)}));
+    PlainFanOut plain(bus, o.minimal);
 
     const int passed = sendOne(post);
     if (passed != kReceivers)
         throw std::runtime_error("a message passed " + std::to_string(passed) + " receivers, not " + std::to_string(kReceivers));
     int wrong = 0;
-    BatchTimes fanout, get;
-    measure(o.messages, [&] { wrong += sendOne(post) != kReceivers; }, fanout, get);
+    int rounds = 0;
+    auto measureRow = [&](FanOutRow& row) {
+        ++rounds;
+        inTurns(o.batches, {{&row.fanout, [&] { return timeBatch(o.messages, [&] { wrong += sendOne(post) != kReceivers; }); }},
+                            {&row.get, [&] { return timeBatch(getCalls, readGet); }},
+                            {&row.plainTen, [&] { return timeBatch(o.messages, [&] { plain.ten(); }); }},
+                            {&row.plainOne, [&] { return timeBatch(getCalls, [&] { plain.one(); }); }}});
+    };
+    FanOutRow unpinned, pinned;
+    measureRow(unpinned);
+    const int cpu = cpuToPin(o.pin);
+    std::vector<qint64> pids{QCoreApplication::applicationPid(), bus.daemonPid(), bus.serverPid()};
+    for (const auto& r : receivers)
+        pids.push_back(r->processId());
+    for (const auto& m : plain.servers)
+        pids.push_back(m->processId());
+    auto pinAll = [&](int to) {
+        for (qint64 pid : pids)
+            if (!pinProcess(pid_t(pid), to))
+                throw std::runtime_error("cannot set the CPUs of process " + std::to_string(pid));
+    };
+    if (cpu >= 0) {
+        pinAll(cpu);
+        measureRow(pinned);
+        pinAll(-1);
+    }
 
     quint64 delivered = 0;
     for (auto& r : receivers) {
@@ -100,27 +174,38 @@ int run(const Options& o)
         if (at >= 0)
             delivered += out.mid(at + 9).trimmed().toULongLong();
     }
-    const quint64 sent = 1 + quint64(o.batches + 1) * quint64(o.messages);  // + the check and the warm-up batch
+    for (auto& m : plain.servers)
+        PrivateBus::finishClient(*m);
+    // + the check, and a warm-up batch per row
+    const quint64 sent = 1 + quint64(rounds) * quint64(o.batches + 1) * quint64(o.messages);
     std::printf("  %d receivers in 3 processes (4+3+3); %llu messages sent, %llu deliveries counted by the receivers "
                 "(expected %llu); %d came back with a wrong count; sender's own qv_Post received %d\n",
                 kReceivers, static_cast<unsigned long long>(sent), static_cast<unsigned long long>(delivered),
                 static_cast<unsigned long long>(sent * kReceivers), wrong, ownReceipts);
     std::printf("  per-message times: median of %d rounds (min..max); a round is %d PostSends to the receivers (%d with no "
-                "receiver) and %d Gets; ratios: median of the ratios of each round\n",
-                o.batches, o.messages, getCalls, getCalls);
+                "receiver), %d Gets, %d plain fan-outs of 10 calls and %d plain calls; ratios: median of the ratios of each round\n",
+                o.batches, o.messages, getCalls, getCalls, o.messages, getCalls);
 
-    BatchTimes perDelivery;
-    for (double us : fanout.perCallUs)
-        perDelivery.add(us / kReceivers);
-    const double marginal = (fanout.median() - alone.median()) / kReceivers;
-    std::printf("RESULT PostSend to %d receivers: %.1f us per message (%.1f..%.1f), %.1f us per delivery | baseline "
-                "Properties.Get round trip: %.1f us | ratio per message %.1f, per delivery %.2f\n",
-                kReceivers, fanout.median(), fanout.min(), fanout.max(), perDelivery.median(), get.median(), medianRatio(fanout, get),
-                medianRatio(perDelivery, get));
+    auto printRow = [&](const FanOutRow& r, const QString& mode) {
+        BatchTimes perDelivery;
+        for (double us : r.fanout.perCallUs)
+            perDelivery.add(us / kReceivers);
+        std::printf("RESULT PostSend to %d receivers, %s: %.1f us per message (%.1f..%.1f), %.1f us per delivery | baseline "
+                    "Properties.Get round trip: %.1f us | ratio per message %.1f, per delivery %.2f\n",
+                    kReceivers, qPrintable(mode), r.fanout.median(), r.fanout.min(), r.fanout.max(), perDelivery.median(),
+                    r.get.median(), medianRatio(r.fanout, r.get), medianRatio(perDelivery, r.get));
+        std::printf("RESULT floor, %s: 10 plain sd-bus calls to 3 minimal servers in turn (4+3+3): %.1f us | baseline one "
+                    "call to one of them: %.1f us | ratio %.1f\n",
+                    qPrintable(mode), r.plainTen.median(), r.plainOne.median(), medianRatio(r.plainTen, r.plainOne));
+    };
+    printRow(unpinned, QStringLiteral("unpinned"));
     std::printf("RESULT PostSend with no receiver: %.1f us | baseline Properties.Get round trip: %.1f us | ratio %.2f\n",
                 alone.median(), getAlone.median(), medianRatio(alone, getAlone));
+    const double marginal = (unpinned.fanout.median() - alone.median()) / kReceivers;
     std::printf("  each delivery adds %.1f us to a PostSend ((to %d receivers - to none) / %d) = %.2f Get round trips\n",
-                marginal, kReceivers, kReceivers, marginal / get.median());
+                marginal, kReceivers, kReceivers, marginal / unpinned.get.median());
+    if (cpu >= 0)
+        printRow(pinned, QStringLiteral("all pinned to CPU %1").arg(cpu));
     return wrong == 0 && delivered == sent * kReceivers && ownReceipts == 0 ? 0 : 1;
 }
 

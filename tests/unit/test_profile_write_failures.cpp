@@ -85,8 +85,9 @@ TEST_P(ProfileWriteFailureTest, SaysWhichFileWhichStepAndWhy)
     EXPECT_TRUE(m.text.contains(QFileInfo(path).fileName())) << qPrintable(m.text);
     EXPECT_TRUE(m.text.contains(QLatin1String(c.step))) << qPrintable(m.text);
     EXPECT_TRUE(m.text.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << qPrintable(m.text);
-    if (QFileInfo(path).isFile())
+    if (QFileInfo(path).isFile()) {
         EXPECT_EQ(readBytes(path), before) << "a refused write leaves the file as it was";
+    }
 }
 
 TEST(ProfileWriteLog, ASuccessfulWriteLogsNothing)
