@@ -94,6 +94,12 @@ public:
     }
     int count() const { return static_cast<int>(tasks_.size()); }
 
+    void continueReady()
+    {
+        if (!ready_.empty() && !current_ && !draining_)
+            drain();
+    }
+
     void cancel(Task& t);
     void cancelOwnedBy(const QString& owner)
     {
@@ -198,15 +204,6 @@ private:
         draining_ = false;
         drainTimer_.stop();
     }
-
-public:
-    void continueReady()
-    {
-        if (!ready_.empty() && !current_ && !draining_)
-            drain();
-    }
-
-private:
 
     // Continues the ready tasks on the next turn of the event loop. A zero
     // timer, not a posted event: posting wakes the loop through a write to

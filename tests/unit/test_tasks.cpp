@@ -64,6 +64,31 @@ TEST_F(TasksTest, EachTaskGoesOnWhenItsOwnWaitIsOver)
     EXPECT_EQ(tasks::count(), 0);
 }
 
+// Catches a resumed task that waits for another turn of the event loop when
+// the source that ended its wait lets it go on at once (each turn costs a
+// wake-up), and one that runs inside the callback that resumed it.
+TEST_F(TasksTest, AResumedTaskGoesOnAtContinueReadyOrOnTheNextTurn)
+{
+    std::vector<tasks::Resume> waits;
+    int steps = 0;
+    for (int i = 0; i < 2; ++i)
+        tasks::spawn("c", [&] {
+            tasks::suspend([&](const tasks::Resume& r) { waits.push_back(r); });
+            ++steps;
+        });
+    ASSERT_EQ(waits.size(), 2u);
+
+    waits[0]();
+    EXPECT_EQ(steps, 0) << "nothing runs inside the callback that ended the wait";
+    tasks::continueReady();
+    EXPECT_EQ(steps, 1) << "continueReady lets it go on without a turn of the loop";
+
+    waits[1]();
+    EXPECT_EQ(steps, 1);
+    ASSERT_TRUE(runUntil([&] { return steps == 2; })) << "without continueReady the next turn does";
+    EXPECT_EQ(tasks::count(), 0);
+}
+
 // Catches a stack that grows with the number of waiting calls (the crash of
 // nested event loops) and answers that reach the wrong task.
 TEST_F(TasksTest, ThousandsOfWaitingTasksAreResumedInAnyOrder)

@@ -8,11 +8,11 @@
 #include "automation/Transport.h"
 
 #include <QHash>
-#include <functional>
 #include <QObject>
 
 #include <systemd/sd-bus.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
