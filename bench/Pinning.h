@@ -9,7 +9,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -48,6 +50,15 @@ inline bool pinProcess(pid_t pid, int cpu)
     CPU_ZERO(&one);
     CPU_SET(cpu, &one);
     return setProcessCpus(pid, one);
+}
+
+// Puts every process of `pids` on `cpu` (or back, cpu < 0); throws
+// std::runtime_error for one that refuses.
+inline void pinProcesses(const std::vector<pid_t>& pids, int cpu)
+{
+    for (pid_t pid : pids)
+        if (!pinProcess(pid, cpu))
+            throw std::runtime_error("cannot set the CPUs of process " + std::to_string(pid));
 }
 
 }  // namespace bench

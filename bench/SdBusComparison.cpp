@@ -78,13 +78,6 @@ struct Parties {
     std::vector<pid_t> pids;
 };
 
-void pinAll(const Parties& p, int cpu)
-{
-    for (pid_t pid : p.pids)
-        if (!pinProcess(pid, cpu))
-            throw std::runtime_error("cannot set the CPUs of process " + std::to_string(pid));
-}
-
 struct Row {
     BatchTimes ours, minimal, raw;
 };
@@ -153,9 +146,9 @@ void compareOverSdBus(PrivateBus& bus, RawPeers& raw, const SdBusComparisonOptio
     p.pids.insert(p.pids.end(), {::getpid(), pid_t(bus.daemonPid()), pid_t(bus.serverPid()), pid_t(minimalServer->processId())});
     measure(p, o, busSizes, peerSizes, QStringLiteral("unpinned"));
     if (o.pinCpu >= 0) {
-        pinAll(p, o.pinCpu);
+        pinProcesses(p.pids, o.pinCpu);
         measure(p, o, busSizes, peerSizes, QStringLiteral("all pinned to CPU %1").arg(o.pinCpu));
-        pinAll(p, -1);
+        pinProcesses(p.pids, -1);
     }
     PrivateBus::finishClient(*minimalServer);
 }

@@ -151,20 +151,15 @@ int run(const Options& o)
     FanOutRow unpinned, pinned;
     measureRow(unpinned);
     const int cpu = cpuToPin(o.pin);
-    std::vector<qint64> pids{QCoreApplication::applicationPid(), bus.daemonPid(), bus.serverPid()};
+    std::vector<pid_t> pids{pid_t(QCoreApplication::applicationPid()), pid_t(bus.daemonPid()), pid_t(bus.serverPid())};
     for (const auto& r : receivers)
-        pids.push_back(r->processId());
+        pids.push_back(pid_t(r->processId()));
     for (const auto& m : plain.servers)
-        pids.push_back(m->processId());
-    auto pinAll = [&](int to) {
-        for (qint64 pid : pids)
-            if (!pinProcess(pid_t(pid), to))
-                throw std::runtime_error("cannot set the CPUs of process " + std::to_string(pid));
-    };
+        pids.push_back(pid_t(m->processId()));
     if (cpu >= 0) {
-        pinAll(cpu);
+        pinProcesses(pids, cpu);
         measureRow(pinned);
-        pinAll(-1);
+        pinProcesses(pids, -1);
     }
 
     quint64 delivered = 0;
