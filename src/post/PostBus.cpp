@@ -50,9 +50,10 @@ void PostBus::send(PostObject& sender, PostMessage& msg, bool bPostReceiveOff)
 {
     thread_.check(Q_FUNC_INFO);
     const std::int32_t senderNr = sender.lPostNr();
-    const bool senderWasOff = sender.PostReceiveOff;
-    if (bPostReceiveOff)
+    if (bPostReceiveOff && sender.sendsSwitchedOff_++ == 0 && !sender.PostReceiveOff) {
         sender.PostReceiveOff = true;
+        sender.switchedOnBySends_ = true;
+    }
 
     // Other calls run while a receiver is waited for, so objects may come and
     // go during the send: walk by number, always taking the next live object
@@ -67,9 +68,17 @@ void PostBus::send(PostObject& sender, PostMessage& msg, bool bPostReceiveOff)
             break;
     }
 
-    // The sender may have gone meanwhile (its client left the bus).
-    if (const auto it = registry_.find(senderNr); it != registry_.end())
-        it->second->PostReceiveOff = senderWasOff;
+    // The sender may have gone meanwhile (its client left the bus). Only
+    // what the sends switched on is switched off again: a send without the
+    // switch, overlapping one with it, leaves the object as it found it.
+    const auto it = registry_.find(senderNr);
+    if (!bPostReceiveOff || it == registry_.end())
+        return;
+    PostObject& self = *it->second;
+    if (--self.sendsSwitchedOff_ == 0 && self.switchedOnBySends_) {
+        self.PostReceiveOff = false;
+        self.switchedOnBySends_ = false;
+    }
 }
 
 }  // namespace qv

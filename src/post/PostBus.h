@@ -32,6 +32,13 @@ public:
     QString key() const { return QLatin1Char('#') + QString::number(lPostNr_); }
 
     bool PostReceiveOff = false;
+    // The client's own write of PostReceiveOff: it stands, also when a send
+    // under way had switched the object off for itself.
+    void setPostReceiveOff(bool off)
+    {
+        PostReceiveOff = off;
+        switchedOnBySends_ = false;
+    }
 
     // Delivers `msg` to every post object (this one included); the fields
     // come back changed by the receivers. With bPostReceiveOff this object
@@ -43,6 +50,11 @@ private:
     PostBus& bus_;
     Receiver receive_;
     std::int32_t lPostNr_;
+    // Sends of this object with bPostReceiveOff still under way, and whether
+    // they are what switched PostReceiveOff on: sends overlap while receivers
+    // are waited for, and only the last of them gives back what the first took.
+    int sendsSwitchedOff_ = 0;
+    bool switchedOnBySends_ = false;
 };
 
 class PostBus {

@@ -66,6 +66,17 @@ namespace qv {
 namespace {
 
 constexpr int kStartupGraceMs = 30000;
+// How long the server lingers after its last object went, so that the next
+// client of a session (or a script's next command) finds it serving instead
+// of ending; QV_RUNTIME_IDLE_GRACE_MS sets it (tests make it short).
+constexpr int kIdleGraceMs = 3000;
+
+int idleGraceMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("QV_RUNTIME_IDLE_GRACE_MS", &ok);
+    return ok && ms >= 0 ? ms : kIdleGraceMs;
+}
 
 // Without a display nobody could ever answer a window.
 bool unattended() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
@@ -232,7 +243,7 @@ int Server::start()
         return 1;
     }
     p.lifetime = std::make_unique<ServerLifetime>(p.transport, busname::Service, p.endpoint, p.objects, p.windows,
-                                                   kStartupGraceMs);
+                                                   kStartupGraceMs, idleGraceMs());
     QObject::connect(p.lifetime.get(), &ServerLifetime::finished, qApp, &QCoreApplication::quit);
     return 0;
 }

@@ -11,12 +11,15 @@
 namespace qv {
 
 ServerLifetime::ServerLifetime(wire::Transport& transport, QString serviceName, BusEndpoint& endpoint, ObjectTable& objects,
-                               LoadedWindows& windows, int startupGraceMs, QObject* parent)
+                               LoadedWindows& windows, int startupGraceMs, int idleGraceMs, QObject* parent)
     : QObject(parent), transport_(transport), serviceName_(std::move(serviceName)), endpoint_(endpoint), objects_(objects),
-      windows_(windows)
+      windows_(windows), idleGrace_(new QTimer(this))
 {
-    connect(&objects_, &ObjectTable::countChanged, this, [this](int) { scheduleCheck(); });
-    connect(&windows_, &LoadedWindows::changed, this, [this](int) { scheduleCheck(); });
+    idleGrace_->setSingleShot(true);
+    idleGrace_->setInterval(idleGraceMs);
+    connect(idleGrace_, &QTimer::timeout, this, &ServerLifetime::endIfIdle);
+    connect(&objects_, &ObjectTable::countChanged, this, [this](int) { idleChanged(); });
+    connect(&windows_, &LoadedWindows::changed, this, [this](int) { idleChanged(); });
     QTimer::singleShot(startupGraceMs, this, &ServerLifetime::endIfIdle);
     // Without its bus the server can serve nobody, windows or not.
     auto* watch = new QTimer(this);
@@ -29,10 +32,14 @@ ServerLifetime::ServerLifetime(wire::Transport& transport, QString serviceName, 
 
 bool ServerLifetime::isIdle() const { return !objects_.anyHeldByClient() && windows_.count() == 0; }
 
-void ServerLifetime::scheduleCheck()
+void ServerLifetime::idleChanged()
 {
+    // Every time the server becomes idle the grace starts anew; anything
+    // held in between cancels it.
     if (isIdle())
-        QTimer::singleShot(0, this, &ServerLifetime::endIfIdle);
+        idleGrace_->start();
+    else
+        idleGrace_->stop();
 }
 
 void ServerLifetime::endIfIdle()

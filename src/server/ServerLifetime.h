@@ -1,6 +1,10 @@
 #pragma once
 // Ends the process when no client holds an object and no window of the
-// server is loaded. Once it has decided to end it creates no more objects
+// server is loaded, once that has lasted a grace period: a client that asks
+// for an object right after the last one went (the next application of a
+// session, a script's next command) finds the server serving instead of
+// ending, and a create in that time cancels the ending. Once it has decided
+// to end it creates no more objects
 // and gives up the bus name: a CreateObject routed to it just before is
 // refused (the client asks again and reaches, or starts, the next server),
 // one routed after reaches the next server. So there is never a second
@@ -26,9 +30,10 @@ class ServerLifetime : public QObject {
     Q_OBJECT
 public:
     // `startupGraceMs`: how long a server that was started but never asked
-    // for an object waits before it ends.
+    // for an object waits before it ends; `idleGraceMs`: how long it lingers
+    // after the last object went and the last window closed.
     ServerLifetime(wire::Transport& transport, QString serviceName, BusEndpoint& endpoint, ObjectTable& objects,
-                   LoadedWindows& windows, int startupGraceMs, QObject* parent = nullptr);
+                   LoadedWindows& windows, int startupGraceMs, int idleGraceMs, QObject* parent = nullptr);
 
     bool isIdle() const;
 
@@ -39,7 +44,7 @@ signals:
     void finished();
 
 private:
-    void scheduleCheck();
+    void idleChanged();
     void endIfIdle();
 
     wire::Transport& transport_;
@@ -47,6 +52,7 @@ private:
     BusEndpoint& endpoint_;
     ObjectTable& objects_;
     LoadedWindows& windows_;
+    QTimer* idleGrace_;
     bool ending_ = false;
 };
 

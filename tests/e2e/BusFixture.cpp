@@ -47,6 +47,9 @@ void BusFixture::SetUp()
     e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     e.remove(QStringLiteral("DISPLAY"));
+    // The server ends as soon as it is idle, so every test sees its end
+    // path; a fixture that wants the grace of a desktop sets its own.
+    e.insert(QStringLiteral("QV_RUNTIME_IDLE_GRACE_MS"), QStringLiteral("0"));
     prepareServerEnvironment(e);
     serverEnvironment_ = e;
     address_ = startDaemon(daemon_, e);

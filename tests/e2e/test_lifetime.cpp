@@ -164,3 +164,61 @@ TEST_P(HandOverTest, HandOversBetweenTheLastReleaseAndANewCreateKeepOneServer)
     for (qint64 pid : servers)
         EXPECT_TRUE(waitForExit(pid)) << "server " << pid << " lives on" << (pid == last ? " (the last one)" : "");
 }
+
+// Catches a server that ends the moment its last object goes: a client
+// without a retry of its own (gdbus, python-dbus, any other binding) that
+// asks for an object right then is refused with ServerEnding, or its proxy
+// is left bound to the server that went. The server lingers instead.
+class GraceTest : public BusFixture {
+protected:
+    static constexpr int kGraceMs = 1500;
+    void prepareServerEnvironment(QProcessEnvironment& e) override
+    {
+        e.insert(QStringLiteral("QV_RUNTIME_IDLE_GRACE_MS"), QString::number(kGraceMs));
+    }
+
+    // One plain client's whole life: connect, create, leave.
+    QDBusMessage createAndLeave(int n)
+    {
+        const QString name = QStringLiteral("plain-%1").arg(n);
+        QDBusMessage reply;
+        {
+            QDBusConnection c = QDBusConnection::connectToBus(address_, name);
+            reply = c.call(QDBusMessage::createMethodCall(QString(busname::Service), QString(busname::RootPath),
+                                                          QString(busname::FactoryInterface), QStringLiteral("CreateObject"))
+                               << QStringLiteral("qv_Runtime.qv_Misc"),
+                           QDBus::Block, 10000);
+        }
+        QDBusConnection::disconnectFromBus(name);
+        return reply;
+    }
+};
+
+TEST_F(GraceTest, QuickHandOversOfAPlainClientAreNeverRefused)
+{
+    int refused = 0;
+    int lost = 0;
+    std::set<qint64> servers;
+    for (int i = 0; i < 100; ++i) {
+        const QDBusMessage reply = createAndLeave(i);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            (reply.errorName() == QLatin1String(buserror::ServerEnding) ? refused : lost) += 1;
+            ADD_FAILURE() << "hand-over " << i << ": " << qPrintable(reply.errorName()) << " " << qPrintable(reply.errorMessage());
+            continue;
+        }
+        servers.insert(bus().interface()->servicePid(reply.service()).value());
+    }
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(servers.size(), 1u) << "the server ended between quick hand-overs";
+
+    // A create in the grace cancels the ending; the grace starts anew when
+    // the server is idle again, and then the server ends.
+    const qint64 pid = serverPid();
+    ASSERT_GT(pid, 0);
+    waitUntil([] { return false; }, kGraceMs / 2);
+    ASSERT_EQ(createAndLeave(100).type(), QDBusMessage::ReplyMessage);
+    waitUntil([] { return false; }, kGraceMs * 3 / 4);
+    EXPECT_EQ(serverPid(), pid) << "the grace did not start anew after the last create";
+    EXPECT_TRUE(waitForExit(pid)) << "an idle server must end after its grace";
+}

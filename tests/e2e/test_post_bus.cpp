@@ -4,6 +4,7 @@
 
 #include "BusFixture.h"
 
+#include "automation/BusNames.h"
 #include "core/AutomationError.h"
 #include "qv/Proxies.h"
 
@@ -136,4 +137,36 @@ TEST_F(PostBusTest, AFailingReceiverIsSkippedAndItsLongErrorTextCut)
     EXPECT_TRUE(text.contains(QLatin1String("failed:"))) << "the failure is traced";
     EXPECT_TRUE(text.contains(QString(400, QLatin1Char('x'))));
     EXPECT_FALSE(text.contains(QString(501, QLatin1Char('x')))) << "the client's text went to the log uncut";
+}
+
+// Catches an error name of the server's own making taken from a sink's
+// answer: a sink answering with the marker of an abandoned call silenced the
+// sinks advised after it on the same object, any other error name did not.
+TEST_F(PostBusTest, NoErrorNameOfASinkStopsTheSinksAfterIt)
+{
+    client::Connection receiving = client();
+    client::ObjectHandle receivingPost = receiving.create(QStringLiteral("qv_Post"));
+    QString answerName;
+    int after = 0;
+    receiving.exportObject(QStringLiteral("/failing"), [&answerName](const wire::BusMessage&) {
+        return wire::BusMessage::error(answerName, QStringLiteral("this sink fails"));
+    });
+    receiving.exportObject(QStringLiteral("/after"), [&after](const wire::BusMessage& call) {
+        ++after;
+        return wire::BusMessage::reply(call.args);
+    });
+    for (const char* sink : {"/failing", "/after"})
+        receiving.callAndWait(wire::BusMessage::methodCall(receivingPost.service(), receivingPost.path(), busname::ObjectInterface,
+                                                           QStringLiteral("Advise"),
+                                                           {wire::BusValue::objectPath(QLatin1String(sink))}));
+    client::Connection sending = client();
+    client::Post sender(sending);
+    int sent = 0;
+    for (const QString& name : {QString(buserror::CallAbandoned), QString(buserror::Failed), QString(buserror::Automation)}) {
+        SCOPED_TRACE(name.toStdString());
+        answerName = name;
+        PostMessage msg;
+        sender.PostSend(msg);
+        EXPECT_EQ(after, ++sent);
+    }
 }

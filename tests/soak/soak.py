@@ -128,7 +128,8 @@ def main():
         windir = os.path.join(tmp, "windows")
         os.makedirs(windir)
         daemon, address = start_bus(o.build, tmp)
-        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, QV_WINDIR=windir, QT_QPA_PLATFORM="offscreen")
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, QV_WINDIR=windir, QT_QPA_PLATFORM="offscreen",
+                   QV_RUNTIME_IDLE_GRACE_MS="0")  # hand-overs race the end itself
         try:
             holder = subprocess.Popen([qvctl, "hold", "qv_User"], env=env, stdin=subprocess.PIPE,
                                       stdout=subprocess.PIPE, text=True)

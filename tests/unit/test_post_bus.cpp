@@ -1,7 +1,10 @@
 // The post registry and its delivery loop, without the bus.
 
 #include "core/AutomationError.h"
+#include "core/Tasks.h"
 #include "post/PostBus.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -132,5 +135,64 @@ TEST(PostBus, ObjectIdsCountFromOneAndOverflowAtTheEnd)
         ADD_FAILURE() << "no overflow";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.number(), 6);
+    }
+}
+
+// Sends overlap in the server: each waits for a slow receiver while the next
+// call of the same object is served. Catches a send that gives back the
+// switch it found at its start: the one with bPostReceiveOff ending first,
+// then one without it restoring the "on" it saw, left the object deaf.
+TEST(PostBus, OverlappingSendsGiveBackOnlyWhatTheySwitched)
+{
+    int argc = 1;
+    char name[] = "tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    struct Row {
+        const char* fault;
+        bool firstOff, secondOff;
+        bool firstEndsFirst;
+        bool offBefore;
+    };
+    const Row rows[] = {
+        {"switch left on when the switched send ends first", true, false, true, false},
+        {"switch left on when the switched send ends last", true, false, false, false},
+        {"switch dropped while the second switched send still runs", true, true, true, false},
+        {"the client's own switch undone", true, false, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        Receivers r;
+        std::vector<tasks::Resume> waiting;
+        PostObject& sender = r.add(QStringLiteral("sender"));
+        r.add(QStringLiteral("slow"), [&](PostMessage&) {
+            tasks::suspend([&](const tasks::Resume& resume) { waiting.push_back(resume); });
+        });
+        sender.PostReceiveOff = row.offBefore;
+        bool offBetween = false;
+        tasks::spawn(QString(), [&] {
+            PostMessage m;
+            sender.PostSend(m, row.firstOff);
+        });
+        tasks::spawn(QString(), [&] {
+            PostMessage m;
+            sender.PostSend(m, row.secondOff);
+        });
+        ASSERT_EQ(waiting.size(), 2u);
+        waiting[row.firstEndsFirst ? 0 : 1]();
+        tasks::continueReady();
+        offBetween = sender.PostReceiveOff;
+        waiting[row.firstEndsFirst ? 1 : 0]();
+        tasks::continueReady();
+        EXPECT_EQ(tasks::count(), 0);
+        if (row.secondOff)
+            EXPECT_TRUE(offBetween) << "a send with the switch still under way";
+        EXPECT_EQ(sender.PostReceiveOff, row.offBefore);
+        r.log.clear();
+        PostMessage m;
+        r.objects.back()->PostSend(m, false);
+        EXPECT_EQ(r.log.contains(QStringLiteral("sender")), !row.offBefore);
     }
 }

@@ -39,7 +39,7 @@ ClassDef postClass()
        }))
         .on<PostState>("PostReceiveOff", PropertyGet, Fn([](PostState& p, CallContext&) { return Variant::boolean(p.object.PostReceiveOff); }))
         .on<PostState>("PostReceiveOff", PropertyPut, Fn([](PostState& p, CallContext& c) {
-            p.object.PostReceiveOff = c.arg(0).toBool();
+            p.object.setPostReceiveOff(c.arg(0).toBool());
             return Variant();
         }))
         .on<PostState>("PostSend", Method, Fn([](PostState& p, CallContext& c) {

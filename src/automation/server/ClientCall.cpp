@@ -20,6 +20,11 @@ wire::BusMessage callClient(wire::Transport& transport, const wire::BusMessage& 
     });
     if (!answered || !reply)
         return wire::BusMessage::error(buserror::CallAbandoned, QStringLiteral("the calling client has left"));
+    // The abandoned call is our own marker: a client that answers with its
+    // name has failed like any other, and must not stop what comes after it
+    // (the sinks after it in an event).
+    if (reply->errorName == buserror::CallAbandoned)
+        reply->errorName = buserror::Failed;
     return *reply;
 }
 
