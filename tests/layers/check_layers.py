@@ -2,7 +2,7 @@
 """Checks the one-way layers of the source tree.
 
 Every `#include "..."` in src/, client/ and tools/ must point to a layer the
-including file may use (DESIGN.md, section 3):
+including file may use (docs/ARCHITECTURE.md, section 1):
 
   core/                      core only, QtCore only
   logic folders, in order    core and logic folders before them, QtCore only
