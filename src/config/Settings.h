@@ -44,6 +44,8 @@ public:
     // text is translated; a read that the translation makes meanwhile (its
     // own settings, from the same failing file) is not reported again: it
     // gives up as if Cancel had been chosen.
+    // May suspend the calling task (core/Tasks.h): writing the default
+    // waits for the file's lock, a report waits for its box.
     Variant Vestwin_Eintrag(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vSetDefault);
 
     // The write: a text is written as it is, any other value as its invariant
@@ -53,6 +55,8 @@ public:
     // object, an array, an error value) throws AutomationError (94 or 13) to
     // the caller, a number that no automation value can hold (NaN, an
     // infinity) Overflow (6).
+    // May suspend the calling task (core/Tasks.h) while it waits for the
+    // file's lock.
     std::int16_t Vestwin_Schreiben(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vToSet);
 
 private:

@@ -13,6 +13,9 @@ public:
     // Shows the box and returns the result constant of the pressed button
     // (qv::mb::ResultOk ...). Closing the window counts as Cancel where the set
     // has one, otherwise as the only or the first button.
+    // Suspends the calling task until the box is answered (core/Tasks.h):
+    // other calls run meanwhile, and process-wide state may have changed
+    // when it returns.
     virtual int show(const QString& text, const QString& title, int style) = 0;
 };
 

@@ -13,7 +13,8 @@ class FolderDialog {
 public:
     virtual ~FolderDialog() = default;
     // The chosen folder's path; nullopt when the user cancelled or chose
-    // something that is no local folder.
+    // something that is no local folder. Suspends the calling task while
+    // the chooser is open (core/Tasks.h).
     virtual std::optional<QString> chooseFolder(const QString& title) = 0;
 };
 

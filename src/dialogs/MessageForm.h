@@ -46,7 +46,9 @@ public:
     // and always in the modeless form. bChecked: the check box's initial
     // state; it gets the box's state at the press, only when txtChkHinweis
     // is not empty. Throws AutomationError when the window cannot be built
-    // (more than ten buttons, a layout beyond 32-bit lengths).
+    // (more than ten buttons, a layout beyond 32-bit lengths). The modal
+    // form suspends the calling task until the window is answered
+    // (core/Tasks.h).
     std::int16_t MessageForm_Show(const QString& sText, const QString& sTitel, std::int32_t vbMsgIcon,
                                   const QString& txtChkHinweis, bool& bChecked, bool bModeless);
 

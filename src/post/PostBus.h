@@ -42,7 +42,8 @@ public:
 
     // Delivers `msg` to every post object (this one included); the fields
     // come back changed by the receivers. With bPostReceiveOff this object
-    // skips its own message.
+    // skips its own message. Suspends the calling task while each receiver
+    // is waited for (core/Tasks.h): objects come and go meanwhile.
     void PostSend(PostMessage& msg, bool bPostReceiveOff);
 
 private:

@@ -28,6 +28,9 @@ public:
     // `args` are the event's parameters in declaration order; on return they
     // hold the values the last sink sent back for the by-reference ones.
     // A sink whose client has left is dropped; a failing sink is skipped.
+    // Suspends the calling task while each sink is called (core/Tasks.h):
+    // other calls run meanwhile, `obj` may lose its sinks and the server's
+    // state may change before it returns.
     void raise(AutomationObject& obj, const char* eventName, std::vector<Variant>& args);
 
 private:
