@@ -46,9 +46,10 @@
 #include "post/PostBus.h"
 #include "registry/Registry.h"
 #include "server/DialogWiring.h"
-#include "server/LoadedWindows.h"
+#include "automation/server/LoadedWindows.h"
 #include "server/MeterWiring.h"
-#include "server/ServerLifetime.h"
+#include "automation/server/ServerLifetime.h"
+#include "system/CurrentUser.h"
 #include "trace/ProgDebug.h"
 #include "trace/TraceMessages.h"
 #include "translation/FormTranslation.h"
@@ -90,9 +91,10 @@ std::unique_ptr<MessageBox> makeMessageBox()
 
 }  // namespace
 
-// Every part of the server, in the order they depend on each other. This is
-// the one place that chooses the adapters (Qt windows, SQLCipher, the POSIX
-// file probe) and hands them to the logic.
+// Every part of the server, each after the parts it is built from; the few
+// that need each other are joined in wireLateBindings(). This is the one
+// place that chooses the adapters (Qt windows, SQLCipher, the POSIX file
+// probe) and hands them to the logic.
 struct Server::Parts {
     // Waiting tasks whose answers a connection has just read go on before
     // the event loop turns again.
@@ -108,12 +110,13 @@ struct Server::Parts {
     MeterRegistry meters;
     LoadedWindows windows;
     // What every message of the error service is shown with: the clients'
-    // qv_Fehler objects and the settings read's own reports (EMW). Filled in
-    // by wireErrorMessages once the parts it names exist.
+    // qv_Fehler objects and the settings read's own reports (EMW). Completed
+    // by wireLateBindings().
     errors::ErrorMessageEnvironment errorEnvironment{messageBox};
     errors::EmwErrorReporter errorReporter{errorEnvironment};
     // The settings read reports its failures with a translated text; the
-    // translation reads its own settings through it, hence the late binding.
+    // translation reads its own settings through it, so the translation is
+    // reached through a function (see wireLateBindings()).
     Settings settings{[this] { return state.gsIniDatei; }, errorReporter,
                       [this](const QString& text) { return texts.TRT(text); }};
     PostBus post;
@@ -137,20 +140,19 @@ struct Server::Parts {
     // loaded. Without a display nobody else can read it.
     platform::QtSystemClipboard systemClipboard{
         unattended() ? std::function<void(bool)>() : [this](bool owned) { owned ? windows.loaded() : windows.unloaded(); }};
-    ServerObjectKeeper clipKeeper{objects, [this] { return transport.uniqueName(); }};
-    clip::ClipAreas clipAreas{clipKeeper, systemClipboard, messageBox, [this](const QString& text) { return texts.TRT(text); }};
     platform::SqlCipherRegistryStore registryStore{registryStorePath()};
     registry::Registry registry{registryStore, settings, messageBox, [this](const QString& text) { return texts.TRT(text); }};
     GlibcSystemLocale systemLocale;
     SystemInfo systemInfo{systemLocale};
+
+    // The bus side, after the logic: its objects' terminators still reach
+    // the logic when the table ends them at exit.
     Services services{
         .settings = &settings,
         .messageBox = &messageBox,
         .state = &state,
+        .user = &currentUser(),
         .post = &post,
-        .objects = &objects,
-        .events = &events,
-        .clientObjects = &clientObjects,
         .errorMessages = &errorEnvironment,
         .meters = &meterEnvironment,
         .makeMeterWindow = [this] { return std::make_unique<platform::QtMeterWindow>(&windowOwner); },
@@ -160,43 +162,59 @@ struct Server::Parts {
         .folderDialog = &folderDialog,
         .splash = &splash,
         .about = &about,
-        .clipAreas = &clipAreas,
-        .clipKeeper = &clipKeeper,
         .registry = &registry,
         .systemInfo = &systemInfo,
     };
     ObjectTable objects{services};
     EventRaiser events{transport, objects};
     ClientObjectReader clientObjects{transport};
+    ServerObjectKeeper clipKeeper{objects, [this] { return transport.uniqueName(); }};
+    clip::ClipAreas clipAreas{clipKeeper, systemClipboard, messageBox, [this](const QString& text) { return texts.TRT(text); }};
     BusEndpoint endpoint{transport, objects, services};
     std::unique_ptr<ServerLifetime> lifetime;
 
+    Parts() { wireLateBindings(); }
+
     // The areas give their objects back while the object table still lives.
     ~Parts() { ignoreFailure(lcClip, "emptying the clipboard areas", [this] { clipAreas.clear(clip::QV_CLIP_STORAGE_ALL); }); }
+
+private:
+    // What cannot be handed over at construction because two parts need
+    // each other, in one step once every part exists:
+    // - the table hands Services to each object it creates, and Services
+    //   names the table and what is built on it (events, client objects,
+    //   the clipboard areas that keep objects in it);
+    // - the error service shows its messages over the meters, in the
+    //   translation and closing the splash, while all three report their
+    //   own failures through it;
+    // - the about window's Internet button opens its address as the web
+    //   shortcuts do, which are dialogs themselves.
+    // (The settings read's translated reports are the one other loop: the
+    // translation reads its settings through Settings, so Settings reaches
+    // the translation through a function called only when it reports.)
+    void wireLateBindings();
 };
 
-namespace {
-
-// The environment of the error service, in one place.
-void wireErrorMessages(errors::ErrorMessageEnvironment& env, const MeterRegistry& meters, translation::TextTranslation& texts,
-                       Splash& splash)
+void Server::Parts::wireLateBindings()
 {
-    env.progressWindows = &meters;
-    env.TRT = [&texts](const QString& text) { return texts.TRT(text); };
-    env.closeSplash = [&splash] { splash.close(); };
-    env.resetMousePointer = [] { platform::QtHourglass::resetMousePointer(); };
-    env.processEvents = [] { QCoreApplication::processEvents(); };
-}
+    services.objects = &objects;
+    services.events = &events;
+    services.clientObjects = &clientObjects;
+    services.clipAreas = &clipAreas;
+    services.clipKeeper = &clipKeeper;
 
-}  // namespace
+    errorEnvironment.progressWindows = &meters;
+    errorEnvironment.TRT = [this](const QString& text) { return texts.TRT(text); };
+    errorEnvironment.closeSplash = [this] { splash.close(); };
+    errorEnvironment.resetMousePointer = [] { platform::QtHourglass::resetMousePointer(); };
+    errorEnvironment.processEvents = [] { QCoreApplication::processEvents(); };
+
+    dialogs.startBrowser = [this](const QString& address) { web.StartInternetBrowser(QV_WWW_OTHER, address); };
+}
 
 Server::Server() : parts_(std::make_unique<Parts>())
 {
     Parts& p = *parts_;
-    wireErrorMessages(p.errorEnvironment, p.meters, p.texts, p.splash);
-    // The about window's Internet button opens its address as the web
-    // shortcuts do.
-    p.dialogs.startBrowser = [&web = p.web](const QString& address) { web.StartInternetBrowser(QV_WWW_OTHER, address); };
     trace::useSettingsForTrace(&p.settings);
     trace::forwardWarningsToTrace(&trace::processTrace());
     registerPublicClasses(p.objects);

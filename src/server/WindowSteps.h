@@ -7,7 +7,7 @@
 
 #include "config/DirectoryLookup.h"
 #include "dialogs/SkinOnly.h"
-#include "server/LoadedWindows.h"
+#include "automation/server/LoadedWindows.h"
 #include "server/MeterWiring.h"
 #include "translation/FormTranslation.h"
 #include "translation/TextTranslation.h"

@@ -1,5 +1,6 @@
 #include "automation/classes/Classes.h"
 
+#include "automation/server/Services.h"
 #include "system/CurrentUser.h"
 
 namespace qv {
@@ -18,23 +19,23 @@ ClassDef userClass()
 {
     ClassDef def(*iface::findClassInterface(QStringLiteral("qv_User")),
                  [](AutomationObject&, Services&) { return std::make_unique<UserState>(); });
-    def.on<UserState>("sUserName", PropertyGet, Fn([](UserState&, CallContext&) { return Variant::string(currentUser().sUserName); }))
+    def.on<UserState>("sUserName", PropertyGet, Fn([](UserState&, CallContext& c) { return Variant::string(c.services.user->sUserName); }))
         .on<UserState>("sUserName", PropertyPut, Fn([](UserState&, CallContext& c) {
-            currentUser().sUserName = c.arg(0).toText();
+            c.services.user->sUserName = c.arg(0).toText();
             return Variant();
         }))
-        .on<UserState>("lUserId", PropertyGet, Fn([](UserState&, CallContext&) { return Variant::longValue(currentUser().lUserId); }))
+        .on<UserState>("lUserId", PropertyGet, Fn([](UserState&, CallContext& c) { return Variant::longValue(c.services.user->lUserId); }))
         .on<UserState>("lUserId", PropertyPut, Fn([](UserState&, CallContext& c) {
-            currentUser().lUserId = c.arg(0).toLong();
+            c.services.user->lUserId = c.arg(0).toLong();
             return Variant();
         }))
-        .on<UserState>("sUserPasswort", PropertyGet, Fn([](UserState&, CallContext&) { return Variant::string(currentUser().sUserPasswort); }))
+        .on<UserState>("sUserPasswort", PropertyGet, Fn([](UserState&, CallContext& c) { return Variant::string(c.services.user->sUserPasswort); }))
         .on<UserState>("sUserPasswort", PropertyPut, Fn([](UserState&, CallContext& c) {
-            currentUser().sUserPasswort = c.arg(0).toText();
+            c.services.user->sUserPasswort = c.arg(0).toText();
             return Variant();
         }))
         .on<UserState>("SetUser", Method, Fn([](UserState&, CallContext& c) {
-            return Variant::boolean(currentUser().SetUser(c.arg(0).toText(), c.arg(1).toLong(), c.arg(2).toText()));
+            return Variant::boolean(c.services.user->SetUser(c.arg(0).toText(), c.arg(1).toLong(), c.arg(2).toText()));
         }))
         // Tools list properties with GetAll to show them: the password stays out.
         .notInGetAll("sUserPasswort");

@@ -24,6 +24,7 @@ class Splash;
 class About;
 class SystemInfo;
 struct ProcessState;
+struct CurrentUser;
 class ServerObjectKeeper;
 namespace clip {
 class ClipAreas;
@@ -39,6 +40,7 @@ struct Services {
     Settings* settings = nullptr;
     MessageBox* messageBox = nullptr;
     ProcessState* state = nullptr;            // gsIniDatei and the other process-wide values
+    CurrentUser* user = nullptr;              // the logged-in user all clients share (qv_User)
     PostBus* post = nullptr;
     ObjectTable* objects = nullptr;
     EventRaiser* events = nullptr;

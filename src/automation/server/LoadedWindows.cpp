@@ -1,4 +1,4 @@
-#include "server/LoadedWindows.h"
+#include "automation/server/LoadedWindows.h"
 
 namespace qv {
 

@@ -1,9 +1,9 @@
-#include "server/ServerLifetime.h"
+#include "automation/server/ServerLifetime.h"
 
 #include "automation/Transport.h"
 #include "automation/server/BusEndpoint.h"
 #include "automation/server/ObjectTable.h"
-#include "server/LoadedWindows.h"
+#include "automation/server/LoadedWindows.h"
 
 #include <QCoreApplication>
 #include <QTimer>
