@@ -12,6 +12,7 @@
 #include "support/RequiredTools.h"
 
 #include <QDBusMessage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace qv;
@@ -28,6 +29,18 @@ QString readFailure(QDBusConnection& bus, const QString& service, const QString&
     get << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd");
     const QDBusMessage reply = bus.call(get);
     return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
+}
+
+// The numbers of the live qv_Clip objects, as introspection lists them.
+QStringList liveClips(QDBusConnection& bus)
+{
+    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+        busname::Service, QStringLiteral("/qv_Runtime/qv_Clip"), busname::Introspectable, QStringLiteral("Introspect")));
+    QStringList out;
+    static const QRegularExpression child(QStringLiteral("<node name=\"(\\d+)\"/>"));
+    for (const QRegularExpressionMatch& m : child.globalMatch(reply.arguments().value(0).toString()))
+        out << m.captured(1);
+    return out;
 }
 
 int automationNumber(const std::function<void()>& f)
@@ -165,6 +178,31 @@ TEST_F(ClipBusTest, AClientsOwnObjectLeavesTheClipboardWithTheClient)
         reader.GetData(Clip::QV_CLIP_STORAGE_OLE);
         return reader.oObject().ref.isNothing();
     }));
+}
+
+// Catches qv_Clip objects whose oObject holds themselves or each other
+// living on after their client released them: a client repeating that
+// grows the server without bound.
+TEST_F(ClipBusTest, ClipsHoldingThemselvesGoWhenTheirClientLetsGo)
+{
+    auto a = client();
+    qint64 pid = 0;
+    {
+        client::Misc keepsTheServer(a);
+        pid = serverPid();
+        for (int i = 0; i < 5; ++i) {
+            Clip self(a);
+            self.setOObject(self.handle());
+        }
+        {
+            Clip first(a);
+            Clip second(a);
+            first.setOObject(second.handle());
+            second.setOObject(first.handle());
+        }
+        EXPECT_TRUE(waitUntil([&] { return liveClips(bus()).isEmpty(); })) << qPrintable(liveClips(bus()).join(QLatin1Char(' ')));
+    }
+    EXPECT_TRUE(waitForExit(pid));
 }
 
 TEST_F(ClipBusTest, QvctlClipCommandsReportBadAreasAndCountLists)

@@ -1,13 +1,20 @@
 // The shared clipboard without a bus: counting ID lists, the four areas,
-// the references an area holds, and the desktop's clipboard text.
+// the references an area holds, qv_Clip objects that hold one another, and
+// the desktop's clipboard text.
 
 #include "AutomationErrorNumber.h"
 #include "ConfigTestSupport.h"
 
+#include "automation/classes/Classes.h"
+#include "automation/server/Dispatch.h"
+#include "automation/server/ObjectTable.h"
+#include "automation/server/ServerObjectKeeper.h"
+#include "automation/server/Services.h"
 #include "clip/ClipAreas.h"
 #include "clip/ClipObject.h"
 #include "clip/IdCount.h"
 
+#include <QCoreApplication>
 #include <QMap>
 
 #include <gtest/gtest.h>
@@ -65,6 +72,55 @@ struct ClipTest : ::testing::Test {
         if (!path.isEmpty())
             c.setOObject(ObjectRef{QStringLiteral(":1.1"), path});
     }
+};
+
+const QString kServer = QStringLiteral(":1.0");
+const QString kClient = QStringLiteral(":1.5");
+
+// The clipboard as the server wires it: qv_Clip objects in the object
+// table, called through their class, holding server objects with the
+// server's own references.
+class ServedClipTest : public ::testing::Test {
+protected:
+    ServedClipTest()
+    {
+        // One application for the rest of the program: the table's
+        // collection runs on a turn of its event loop.
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        services.objects = &table;
+        services.clipAreas = &areas;
+        services.clipKeeper = &keeper;
+        table.addClass(clipClass());
+    }
+    // The areas give their objects back while the table lives, as the server's do.
+    ~ServedClipTest() override { areas.clear(QV_CLIP_STORAGE_ALL); }
+
+    QString newClip() { return table.create(*table.findClass(QStringLiteral("qv_Clip")), kClient).path(); }
+    Variant call(const QString& path, const char* name, iface::SlotKind kind, std::vector<Variant> args = {})
+    {
+        AutomationObject& obj = *table.find(path);
+        const iface::Slot& slot = *iface::findSlot(obj.classDef().interface(), QLatin1String(name), kind);
+        return dispatch::run(obj, slot, args, kClient, services);
+    }
+    void setOObject(const QString& clip, const ObjectRef& target)
+    {
+        call(clip, "oObject", iface::SlotKind::PropertyPutRef, {Variant::object(target)});
+    }
+    void release(const QString& path) { table.release(*table.find(path), kClient); }
+    // The paths of the live qv_Clip objects, in creation order.
+    std::string alive() const { return paths(table.pathsOf(*table.findClass(QStringLiteral("qv_Clip")))); }
+    static std::string paths(const QStringList& p) { return p.join(QLatin1Char(' ')).toStdString(); }
+
+    Services services;
+    FakeClipboard clipboard;
+    test::RecordingMessageBox box;
+    ServerObjectKeeper keeper{table, [] { return kServer; }};
+    ClipAreas areas{keeper, clipboard, box, [](const QString& t) { return t; }};
+    ObjectTable table{services};
 };
 
 }  // namespace
@@ -236,6 +292,46 @@ TEST_F(ClipTest, AClientsObjectsLeaveTheAreasAndFieldsWithTheClient)
     reader.GetData(2);
     EXPECT_EQ(reader.fields.oObject.ref().service, QStringLiteral(":1.8"));
     EXPECT_EQ(b.fields.oObject.ref().service, QStringLiteral(":1.8"));
+}
+
+// Catches qv_Clip objects whose oObject holds themselves or one another
+// living on after every client let go (a client repeating that grows the
+// server without bound), and a collection that kills what an area still
+// offers to the next client.
+TEST_F(ServedClipTest, ClipsHoldingThemselvesGoOnceNoClientOrAreaReachesThem)
+{
+    const QString self = newClip();
+    setOObject(self, {kServer, self});
+    const QString a = newClip();
+    const QString b = newClip();
+    setOObject(a, {kServer, b});
+    setOObject(b, {kServer, a});
+    release(self);
+    release(a);
+    release(b);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alive(), "");
+
+    const QString c = newClip();
+    const QString d = newClip();
+    setOObject(c, {kServer, d});
+    setOObject(d, {kServer, c});
+    call(c, "SetData", iface::SlotKind::Method, {Variant::longValue(3)});  // the area holds d
+    release(c);
+    release(d);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alive(), paths({c, d})) << "the area holds d, and d holds c";
+
+    const QString reader = newClip();
+    call(reader, "GetData", iface::SlotKind::Method, {Variant::longValue(3)});
+    EXPECT_EQ(call(reader, "oObject", iface::SlotKind::PropertyGet).toObject(), (ObjectRef{kServer, d}));
+    release(d);  // the reference handed out with the read
+    call(reader, "Clear", iface::SlotKind::Method, {Variant::longValue(QV_CLIP_STORAGE_ALL)});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alive(), paths({c, d, reader})) << "the reader's oObject still holds d";
+    setOObject(reader, {});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alive(), paths({reader}));
 }
 
 TEST_F(ClipTest, PlainTextComparesTheFirstTwoHundredCharacters)

@@ -141,3 +141,159 @@ TEST_F(ObjectTableTest, ATerminatorThatReleasesItsOwnObjectAtShutdownFindsItGone
     table->clientGone(QStringLiteral(":1.2"));  // its own field alone holds it now
     table.reset();
 }
+
+namespace {
+
+// An instance that holds other objects of its table with the server's own
+// references, as a qv_Clip's oObject does, and gives them back at its end.
+class Linker : public NotedObject {
+public:
+    Linker(ObjectTable& table, const QString& path, QStringList& ended) : NotedObject(path, ended), table_(table) {}
+    ~Linker() override
+    {
+        for (const QString& path : std::as_const(holds_))
+            if (AutomationObject* obj = table_.find(path))
+                table_.release(*obj, QStringLiteral("(clip)"));
+    }
+    void hold(const QString& path)
+    {
+        holds_ << path;
+        table_.addRef(*table_.find(path), QStringLiteral("(clip)"));
+    }
+    std::vector<AutomationObject*> objectsHeld() const override
+    {
+        std::vector<AutomationObject*> out;
+        for (const QString& path : holds_)
+            if (AutomationObject* obj = table_.find(path))
+                out.push_back(obj);
+        return out;
+    }
+
+private:
+    ObjectTable& table_;
+    QStringList holds_;
+};
+
+const QString kOwner = QStringLiteral(":1.1");
+const QString kArea = QStringLiteral("(clip)");
+
+// Objects that hold one another: who holds what, and who else holds them.
+struct HeldGraph {
+    const char* what;
+    int objects;                             // all made by kOwner
+    std::vector<std::pair<int, int>> holds;  // the first holds the second
+    std::vector<int> keptByClient;           // kOwner keeps its reference
+    std::vector<int> keptByArea;             // a server reference from outside the objects, as an area's
+    std::vector<int> survivors;
+};
+
+class HeldCycleTest : public ObjectTableTest {
+protected:
+    // A new table of linkers, made in the order of `g`.
+    void build(const HeldGraph& g)
+    {
+        ended.clear();
+        table = std::make_unique<ObjectTable>(services);
+        const iface::Interface& itf = *iface::findClassInterface(QStringLiteral("qv_Clip"));
+        table->addClass(ClassDef(itf, [this](AutomationObject& self, Services&) {
+            return std::make_unique<Linker>(*table, self.path(), ended);
+        }));
+        paths.clear();
+        for (int i = 0; i < g.objects; ++i)
+            paths << create("qv_Clip", kOwner);
+        for (const auto& [from, to] : g.holds)
+            static_cast<Linker&>(table->find(paths[from])->state()).hold(paths[to]);
+        for (int i : g.keptByArea)
+            table->addRef(*table->find(paths[i]), kArea);
+    }
+    // Lets go of the references of kOwner except those of `kept`.
+    void releaseAllBut(const std::vector<int>& kept)
+    {
+        for (int i = 0; i < static_cast<int>(paths.size()); ++i)
+            if (std::find(kept.begin(), kept.end(), i) == kept.end())
+                if (AutomationObject* obj = table->find(paths[i]))
+                    table->release(*obj, kOwner);
+    }
+    // The numbers of the objects still in the table, or of `indices`.
+    std::string alive() const
+    {
+        std::vector<int> out;
+        for (int i = 0; i < static_cast<int>(paths.size()); ++i)
+            if (table->find(paths[i]))
+                out.push_back(i);
+        return numbers(out);
+    }
+    static std::string numbers(const std::vector<int>& indices)
+    {
+        std::string out;
+        for (int i : indices)
+            out += std::to_string(i) + ' ';
+        return out;
+    }
+
+    QStringList paths;
+};
+
+}  // namespace
+
+// Each row would catch a cycle of the server's own references that outlives
+// every client (a server growing without bound), or a collection that kills
+// an object a client or an area still reaches; the second half catches a
+// cycle that stays once what kept it is gone, and terminators run twice.
+TEST_F(HeldCycleTest, ObjectsThatOnlyHoldEachOtherGoWhileWhatIsReachedStays)
+{
+    const HeldGraph graphs[] = {
+        {"itself", 1, {{0, 0}}, {}, {}, {}},
+        {"two holding each other", 2, {{0, 1}, {1, 0}}, {}, {}, {}},
+        {"a ring of three", 3, {{0, 1}, {1, 2}, {2, 0}}, {}, {}, {}},
+        {"a ring and a tail into it", 4, {{0, 1}, {1, 2}, {2, 0}, {3, 1}}, {}, {}, {}},
+        {"a ring holding a client's object", 3, {{0, 1}, {1, 0}, {0, 2}}, {2}, {}, {2}},
+        {"a ring a client holds", 3, {{0, 1}, {1, 2}, {2, 0}}, {2}, {}, {0, 1, 2}},
+        {"a ring a client reaches through an object outside it", 3, {{0, 1}, {1, 2}, {2, 1}}, {0}, {}, {0, 1, 2}},
+        {"a ring an area holds", 2, {{0, 1}, {1, 0}}, {}, {1}, {0, 1}},
+        {"a ring an area reaches through an object outside it", 3, {{0, 1}, {1, 2}, {2, 1}}, {}, {0}, {0, 1, 2}},
+        {"two rings, one held by an area", 4, {{0, 1}, {1, 0}, {2, 3}, {3, 2}}, {}, {3}, {2, 3}},
+    };
+    for (const HeldGraph& g : graphs) {
+        SCOPED_TRACE(g.what);
+        build(g);
+        releaseAllBut(g.keptByClient);
+        table->collectCycles();
+        EXPECT_EQ(alive(), numbers(g.survivors));
+
+        releaseAllBut({});
+        for (int i : g.keptByArea)
+            if (AutomationObject* obj = table->find(paths[i]))
+                table->release(*obj, kArea);
+        table->collectCycles();
+        EXPECT_EQ(table->count(), 0);
+        EXPECT_EQ(table->countHeldBy(kArea), 0);
+        EXPECT_EQ(ended.size(), g.objects) << qPrintable(ended.join(QLatin1Char(' ')));
+    }
+}
+
+// Catches a collection that destroys an object under a running call (its
+// handler waits while the last client lets go), and one that forgets the
+// cycle once the call is over.
+TEST_F(HeldCycleTest, ACallInProgressKeepsItsCycleUntilItEnds)
+{
+    build({"two holding each other", 2, {{0, 1}, {1, 0}}, {}, {}, {}});
+    AutomationObject& busy = *table->find(paths[1]);
+    table->beginCall(busy);
+    releaseAllBut({});
+    table->collectCycles();
+    EXPECT_EQ(alive(), "0 1 ");
+    table->endCall(busy);
+    table->collectCycles();
+    EXPECT_EQ(alive(), "");
+}
+
+// Catches a client that leaves without releasing: its cycles must go too.
+TEST_F(HeldCycleTest, ACycleGoesWhenItsClientLeavesTheBus)
+{
+    build({"a ring of three", 3, {{0, 1}, {1, 2}, {2, 0}}, {}, {}, {}});
+    table->clientGone(kOwner);
+    table->collectCycles();
+    EXPECT_EQ(alive(), "");
+    EXPECT_EQ(ended.size(), 3);
+}

@@ -9,8 +9,18 @@ namespace qv {
 namespace {
 
 struct ClipState : ServedObject {
-    explicit ClipState(Services& s) : clip(*s.clipAreas) {}
+    explicit ClipState(Services& s) : clip(*s.clipAreas), keeper(*s.clipKeeper) {}
+    // oObject holds a server object with a reference of the server's own,
+    // maybe this object itself: the object table must see it to let such
+    // a cycle go.
+    std::vector<AutomationObject*> objectsHeld() const override
+    {
+        if (AutomationObject* held = keeper.serverObject(clip.fields.oObject.ref()))
+            return {held};
+        return {};
+    }
     clip::ClipObject clip;
+    const ServerObjectKeeper& keeper;
 };
 
 using enum iface::SlotKind;

@@ -38,6 +38,8 @@ public:
     int release(const QString& client, bool all = false);
     int totalRefs() const;
     QStringList holders() const { return refs_.keys(); }
+    // References per holder.
+    const QMap<QString, int>& references() const { return refs_; }
 
     // Event sinks in advise order.
     quint32 advise(const QString& client, const QString& sinkPath);

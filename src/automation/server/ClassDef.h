@@ -24,6 +24,10 @@ struct Services;
 class ServedObject {
 public:
     virtual ~ServedObject() = default;
+    // The server's objects this instance holds references to itself (a
+    // qv_Clip's oObject), so that objects holding only one another can be
+    // found and let go (ObjectTable::collectCycles).
+    virtual std::vector<AutomationObject*> objectsHeld() const { return {}; }
 };
 
 struct CallContext {

@@ -2,9 +2,38 @@
 #include "automation/BusNames.h"
 #include "core/AutomationError.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 namespace qv {
+
+namespace {
+
+// A client or a call in progress keeps an object, and so everything it
+// holds. An object without any reference is still being made: left alone.
+bool pinned(const AutomationObject& obj)
+{
+    if (obj.callsInProgress > 0 || obj.totalRefs() == 0)
+        return true;
+    const QMap<QString, int>& refs = obj.references();
+    for (auto it = refs.cbegin(); it != refs.cend(); ++it)
+        if (!ObjectTable::isServerHolder(it.key()))
+            return true;
+    return false;
+}
+
+// One object as collectCycles sees it.
+struct Reach {
+    bool pinned = false;
+    int heldInside = 0;  // its references that come from the objects looked at
+    std::vector<AutomationObject*> holds;
+    bool lives = false;
+};
+
+}  // namespace
 
 ObjectTable::ObjectTable(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
@@ -107,6 +136,7 @@ void ObjectTable::release(AutomationObject& obj, const QString& client)
     obj.release(client);
     if (held && !obj.isHeldBy(client))
         countHolder(client, -1);
+    noteIfServerHeldOnly(obj);
     destroyIfUnheld(obj);
     emit countChanged(count());
 }
@@ -134,6 +164,7 @@ void ObjectTable::clientGone(const QString& client)
     }
     for (AutomationObject* obj : affected) {
         obj->release(client, true);
+        noteIfServerHeldOnly(*obj);
         destroyIfUnheld(*obj);
     }
     emit clientLeft(client);
@@ -142,7 +173,12 @@ void ObjectTable::clientGone(const QString& client)
 
 void ObjectTable::endCall(AutomationObject& obj)
 {
-    if (--obj.callsInProgress == 0 && obj.releasedWhileBusy)
+    if (--obj.callsInProgress > 0)
+        return;
+    // A call pins its object: a cycle released during the call is looked at
+    // once the call is over.
+    noteIfServerHeldOnly(obj);
+    if (obj.releasedWhileBusy)
         destroyIfUnheld(obj);
 }
 
@@ -158,6 +194,96 @@ void ObjectTable::destroyIfUnheld(AutomationObject& obj)
     creationOrder_.erase(obj.serial());
     auto node = objects_.extract(obj.path());  // the object leaves the table before its terminator runs
     node.mapped().reset();
+    emit countChanged(count());
+}
+
+void ObjectTable::noteIfServerHeldOnly(AutomationObject& obj)
+{
+    if (pinned(obj))
+        return;
+    cycleCandidates_.insert(obj.serial());
+    if (std::exchange(collectionScheduled_, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        collectionScheduled_ = false;
+        collectCycles();
+    });
+}
+
+void ObjectTable::collectCycles()
+{
+    thread_.check(Q_FUNC_INFO);
+    std::vector<AutomationObject*> found;
+    for (quint64 serial : std::exchange(cycleCandidates_, {}))
+        if (const auto it = creationOrder_.find(serial); it != creationOrder_.end())
+            found.push_back(it->second);
+    destroyTogether(heldOnlyAmongThemselves(std::move(found)));
+}
+
+// Trial deletion: every object reachable from `found` through what objects
+// hold, less what a client or a call pins, is looked at; one whose
+// references all come from the objects looked at, and that no object held
+// from outside them reaches, is held by nothing but that group.
+std::vector<AutomationObject*> ObjectTable::heldOnlyAmongThemselves(std::vector<AutomationObject*> found) const
+{
+    std::unordered_map<AutomationObject*, Reach> reach;  // its elements stay where they are as it grows
+    for (AutomationObject* obj : found)
+        reach.try_emplace(obj);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        Reach& r = reach.at(found[i]);
+        r.pinned = pinned(*found[i]);
+        if (r.pinned)
+            continue;  // what it holds lives anyway, and counts as held from outside
+        r.holds = found[i]->state().objectsHeld();
+        for (AutomationObject* held : r.holds) {
+            const auto [it, added] = reach.try_emplace(held);
+            if (added)
+                found.push_back(held);
+            ++it->second.heldInside;
+        }
+    }
+    std::vector<AutomationObject*> live;
+    for (auto& [obj, r] : reach)
+        if (r.pinned || obj->totalRefs() > r.heldInside) {
+            r.lives = true;
+            live.push_back(obj);
+        }
+    while (!live.empty()) {
+        const Reach& r = reach.at(live.back());
+        live.pop_back();
+        for (AutomationObject* held : r.holds)
+            if (Reach& h = reach.at(held); !h.lives) {
+                h.lives = true;
+                live.push_back(held);
+            }
+    }
+    std::vector<AutomationObject*> unheld;
+    for (const auto& [obj, r] : reach)
+        if (!r.lives)
+            unheld.push_back(obj);
+    return unheld;
+}
+
+void ObjectTable::destroyTogether(std::vector<AutomationObject*> objs)
+{
+    if (objs.empty())
+        return;
+    // Terminators run in reverse creation order, as at shutdown.
+    std::sort(objs.begin(), objs.end(),
+              [](const AutomationObject* a, const AutomationObject* b) { return a->serial() > b->serial(); });
+    std::vector<std::unique_ptr<AutomationObject>> leaving;
+    for (AutomationObject* obj : objs) {
+        for (const QString& holder : obj->holders()) {
+            obj->release(holder, true);
+            countHolder(holder, -1);
+        }
+        creationOrder_.erase(obj->serial());
+        leaving.push_back(std::move(objects_.extract(obj->path()).mapped()));
+    }
+    // All of them left the table before the first terminator runs: one that
+    // lets go of another of them finds it gone.
+    for (auto& obj : leaving)
+        obj.reset();
     emit countChanged(count());
 }
 

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace qv {
@@ -53,6 +54,15 @@ public:
     // Objects `client` holds at least one reference to.
     int countHeldBy(const QString& client) const { return heldBy_.value(client); }
 
+    // Destroys the objects that only the server's own references among
+    // themselves hold (qv_Clip objects whose oObject holds one another or
+    // itself): no client, no call in progress and nothing else (an area)
+    // reaches them. Only objects that lost a reference since the last run
+    // are looked at, with what they hold. Runs by itself on the turn after
+    // such a release, never inside one: a release may come from a
+    // terminator or from an area being changed.
+    void collectCycles();
+
     // Brackets a call into an object so that a release during the call (from
     // another task while this one waits) does not destroy it under the
     // running handler.
@@ -68,6 +78,11 @@ signals:
 
 private:
     void destroyIfUnheld(AutomationObject& obj);
+    // Notes an object that the server's own references alone hold now, for
+    // the next collectCycles.
+    void noteIfServerHeldOnly(AutomationObject& obj);
+    std::vector<AutomationObject*> heldOnlyAmongThemselves(std::vector<AutomationObject*> found) const;
+    void destroyTogether(std::vector<AutomationObject*> objs);
     void forget(AutomationObject& obj);
     void countHolder(const QString& client, int change);
 
@@ -81,6 +96,8 @@ private:
     QHash<QString, int> heldBy_;  // objects per client
     QHash<QString, int> nextNumber_;
     QSet<QString> knownClients_;
+    std::set<quint64> cycleCandidates_;  // serials, for collectCycles
+    bool collectionScheduled_ = false;
     OneThread thread_;
 };
 

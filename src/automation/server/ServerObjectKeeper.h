@@ -32,9 +32,12 @@ public:
     // that client, which the client releases as it releases any other.
     ObjectRef handedTo(const QString& caller, const ObjectRef& ref) const;
 
+    // The server object `ref` names, the one hold() takes a reference to;
+    // nullptr for a client's object or nothing.
+    AutomationObject* serverObject(const ObjectRef& ref) const;
+
 private:
     bool namesServer(const ObjectRef& ref) const;
-    AutomationObject* serverObject(const ObjectRef& ref) const;
 
     ObjectTable& objects_;
     std::function<QString()> serverName_;
