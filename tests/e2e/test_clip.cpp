@@ -261,7 +261,7 @@ protected:
                                            QStringLiteral("-i")});
         p->write(text.toUtf8());
         p->closeWriteChannel();
-        waitUntil([&] { return readWithXclip() == text; });
+        EXPECT_TRUE(waitUntil([&] { return readWithXclip() == text; })) << "xclip never took the clipboard with " << qPrintable(text);
         return p;
     }
     bool like()

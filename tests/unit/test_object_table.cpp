@@ -117,29 +117,38 @@ TEST_F(ObjectTableTest, TheServersOwnReferencesKeepObjectsButNoClient)
 }
 
 // A terminator that lets go of its own object at shutdown (a qv_Clip that
-// holds itself in oObject) once destroyed it twice.
+// holds itself in oObject) once destroyed it twice; catches that, and a
+// shutdown that skips such an object's terminator.
 TEST_F(ObjectTableTest, ATerminatorThatReleasesItsOwnObjectAtShutdownFindsItGone)
 {
     struct SelfHolder : ServedObject {
         ObjectTable* table = nullptr;
         QString path;
+        int* terminated = nullptr;
         ~SelfHolder() override
         {
+            ++*terminated;
             if (AutomationObject* self = table->find(path))
                 table->release(*self, QStringLiteral("(clip)"));
         }
     };
     ObjectTable* raw = table.get();
-    table->addClass(ClassDef(*iface::findClassInterface(QStringLiteral("qv_Clip")), [raw](AutomationObject& self, Services&) {
+    int terminated = 0;
+    table->addClass(ClassDef(*iface::findClassInterface(QStringLiteral("qv_Clip")), [raw, &terminated](AutomationObject& self, Services&) {
         auto s = std::make_unique<SelfHolder>();
         s->table = raw;
         s->path = self.path();
+        s->terminated = &terminated;
         return s;
     }));
     AutomationObject& clip = table->create(cls("qv_Clip"), QStringLiteral(":1.2"));
+    const QString path = clip.path();
     table->addRef(clip, QStringLiteral("(clip)"));
     table->clientGone(QStringLiteral(":1.2"));  // its own field alone holds it now
+    ASSERT_NE(table->find(path), nullptr);
+    EXPECT_EQ(terminated, 0);
     table.reset();
+    EXPECT_EQ(terminated, 1);
 }
 
 namespace {
