@@ -3,7 +3,7 @@
 
 #include "BusFixture.h"
 
-#include "automation/qtdbus/QtWire.h"
+#include "qtdbus/QtWire.h"
 #include "qv/ClientError.h"
 #include "qv/Proxies.h"
 

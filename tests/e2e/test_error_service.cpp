@@ -5,7 +5,7 @@
 
 #include "BoxFixtures.h"
 
-#include "automation/qtdbus/QtWire.h"
+#include "qtdbus/QtWire.h"
 #include "qv/ClientValue.h"
 #include "qv/Proxies.h"
 

@@ -3,7 +3,7 @@
 // and structures is a type mismatch, and refusing it keeps nothing of the
 // message (the sanitizer run checks for leaks).
 
-#include "automation/qtdbus/QtWire.h"
+#include "qtdbus/QtWire.h"
 #include "core/AutomationError.h"
 
 #include "QtApp.h"

@@ -1,20 +1,20 @@
 #!/usr/bin/env python3
 """Checks the one-way layers of the source tree.
 
-Every `#include "..."` in src/, client/ and tools/ must point to a layer the
-including file may use (docs/ARCHITECTURE.md, section 1):
+Every include of a project header in src/, client/ and tools/ (written
+"..." or <...>, in .h, .hpp, .cpp and the other C++ file kinds) must point to
+a layer the including file may use (docs/ARCHITECTURE.md, section 1):
 
   core/                      core only, QtCore only
   logic folders, in order    core and logic folders before them, QtCore only
   platform/<kind>/           core, logic and its own adapter folder
   automation/ (wire)         core and the wire library, QtCore only
   automation/sdbus/          the transport on sd-bus: core, the wire library
-  automation/qtdbus/         wire values on QtDBus: core, the wire library
   automation/server|classes  core, logic, the wire library, the bus side;
                              QtCore only (the bus is reached through the seam)
   server/                    anything
-  client/                    core, the wire library and its transports,
-                             the client library
+  client/                    core, the wire library and its sd-bus
+                             transport, the client library; QtCore only
   tools/<tool>/              core, logic, adapters, the wire library, the
                              client library and its own folder
 
@@ -32,10 +32,12 @@ import sys
 
 LOGIC = ["config", "trace", "util", "db", "errors", "translation", "dialogs", "meter",
          "post", "system", "xml", "clip", "registry", "locale"]
-ADAPTERS = ["platform/qt", "platform/sqlcipher", "platform/posix", "platform/x11"]
+ADAPTERS = ["platform/qt", "platform/sqlcipher", "platform/posix"]
 WIRE = "automation"
-QTDBUS = "automation/qtdbus"
 SDBUS = "automation/sdbus"
+# The first folder of every project include: what <...> may not hide.
+PROJECT_ROOTS = {"core", "platform", "automation", "server", "qv"} | set(LOGIC)
+SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".cpp", ".cc", ".cxx")
 BUS = ["automation/server", "automation/classes"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -49,7 +51,7 @@ def layer_of(rel):
     if parts[0] == "platform" and len(parts) >= 3:
         return "platform/" + parts[1]
     if parts[0] == "automation":
-        if len(parts) >= 3 and parts[1] in ("server", "classes", "qtdbus", "sdbus"):
+        if len(parts) >= 3 and parts[1] in ("server", "classes", "sdbus"):
             return "automation/" + parts[1]
         return WIRE
     return parts[0]
@@ -65,8 +67,6 @@ def allowed_for(layer):
         return {"core", layer} | set(LOGIC)
     if layer == WIRE:
         return {"core", WIRE}
-    if layer == QTDBUS:
-        return {"core", WIRE, QTDBUS}
     if layer == SDBUS:
         return {"core", WIRE, SDBUS}
     if layer == "automation/server":
@@ -81,10 +81,8 @@ def allowed_for(layer):
 def qt_modules_allowed(layer):
     if layer == "core" or layer in LOGIC:
         return {"QtCore"}
-    if layer == WIRE or layer in BUS or layer == SDBUS:
+    if layer == WIRE or layer in BUS or layer == SDBUS or layer == "client":
         return {"QtCore"}
-    if layer == QTDBUS:
-        return {"QtCore", "QtDBus"}
     return None
 
 
@@ -112,6 +110,26 @@ def check_nested_loops(path, lines, problems):
                 problems.append(f"{path}:{n}: {reason}")
 
 
+def is_project_include(kind, name):
+    """A header of this repository: "..." always, <...> when its first
+    folder is one of ours (the angle brackets must not hide a back edge)."""
+    return kind == '"' or name.split("/")[0] in PROJECT_ROOTS and "/" in name
+
+
+def check_system_include(where, layer, name, modules, qtcore, problems):
+    """A library header: only the Qt modules and platform libraries the layer may use."""
+    own_library = (layer == "xml" and name.startswith("libxml/")) or (
+        layer in (SDBUS, "client") and name.startswith("systemd/"))
+    if FOREIGN_SYSTEM.match(name) and not own_library:
+        problems.append(f"{where}: {layer}/ may not include <{name}> (a platform library belongs in an adapter)")
+    elif name.startswith("Qt") and "/" in name:
+        module = name.split("/")[0]
+        if module not in modules:
+            problems.append(f"{where}: {layer}/ may not include <{name}> ({module} belongs in an adapter)")
+    elif name.startswith("Q") and qtcore and name not in qtcore:
+        problems.append(f"{where}: {layer}/ may not include <{name}> (not a QtCore header)")
+
+
 def check_src_file(path, rel, qtcore, problems):
     layer = layer_of(rel)
     allowed = allowed_for(layer)
@@ -125,44 +143,36 @@ def check_src_file(path, rel, qtcore, problems):
             continue
         kind, name = m.groups()
         where = f"{path}:{n}"
-        if kind == '"':
+        if is_project_include(kind, name):
             target = layer_of(name)
             if target is None:
                 continue  # a file beside this one
             if allowed is not None and target not in allowed:
                 problems.append(f"{where}: {layer}/ may not include {name} ({target}/ is not below it)")
         elif modules is not None:
-            own_library = (layer == "xml" and name.startswith("libxml/")) or (
-                layer == SDBUS and name.startswith("systemd/"))
-            if FOREIGN_SYSTEM.match(name) and not own_library:
-                problems.append(f"{where}: {layer}/ may not include <{name}> (a platform library belongs in an adapter)")
-            elif name.startswith("Qt") and "/" in name:
-                module = name.split("/")[0]
-                if module not in modules:
-                    problems.append(f"{where}: {layer}/ may not include <{name}> ({module} belongs in an adapter)")
-            elif name.startswith("Q") and qtcore and "QtCore" in modules and "QtDBus" not in modules:
-                if name not in qtcore:
-                    problems.append(f"{where}: {layer}/ may not include <{name}> (not a QtCore header)")
-            elif name.startswith("Q") and qtcore and "QtDBus" in modules:
-                if name not in qtcore and not name.startswith("QDBus"):
-                    problems.append(f"{where}: {layer}/ may not include <{name}> (neither QtCore nor QtDBus)")
+            check_system_include(where, layer, name, modules, qtcore, problems)
 
 
-def check_outside_file(path, top, sub, problems):
-    """client/ and tools/: they build on the wire library, never the server."""
+def check_outside_file(path, top, sub, qtcore, problems):
+    """client/ and tools/: they build on the wire library, never the server;
+    the client library, which applications link, on QtCore alone."""
     with open(path, encoding="utf-8", errors="replace") as f:
         for n, line in enumerate(f, 1):
             m = INCLUDE.match(line)
-            if not m or m.group(1) != '"':
+            if not m:
                 continue
-            name = m.group(2)
+            kind, name = m.groups()
+            if not is_project_include(kind, name):
+                if top == "client":
+                    check_system_include(f"{path}:{n}", "client", name, qt_modules_allowed("client"), qtcore, problems)
+                continue
             target = layer_of(name)
             if target is None or name.startswith("qv/") or name.startswith(sub + "/"):
                 continue
             if top == "client":
-                ok = target in ("core", WIRE, QTDBUS, SDBUS)
+                ok = target in ("core", WIRE, SDBUS)
             else:
-                ok = target in ("core", WIRE, QTDBUS, SDBUS) or target in LOGIC or target in ADAPTERS
+                ok = target in ("core", WIRE, SDBUS) or target in LOGIC or target in ADAPTERS
             if not ok:
                 problems.append(f"{path}:{n}: {top}/ may not include {name} ({target}/ is the server's own)")
 
@@ -170,7 +180,7 @@ def check_outside_file(path, top, sub, problems):
 def sources(folder):
     for dirpath, _, files in os.walk(folder):
         for name in sorted(files):
-            if name.endswith((".h", ".cpp")):
+            if name.endswith(SOURCE_SUFFIXES):
                 yield os.path.join(dirpath, name)
 
 
@@ -189,7 +199,7 @@ def main():
         base = os.path.join(args.root, top)
         for path in sources(base):
             rel = os.path.relpath(path, base)
-            check_outside_file(path, top, rel.split("/")[0], problems)
+            check_outside_file(path, top, rel.split("/")[0], qtcore, problems)
     for p in problems:
         print(p)
     print(f"{len(problems)} line(s) break the layers" if problems else "layers: every include goes one way and nothing runs a loop of its own")

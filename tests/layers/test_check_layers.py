@@ -32,10 +32,8 @@ CASES = [
     ("src/platform/qt/QtMeterWindow.cpp", '#include "platform/sqlcipher/SqlCipherEngine.h"', True),
     ("src/automation/Wire.cpp", '#include "post/PostBus.h"', True),
     ("src/automation/Wire.cpp", "#include <QDBusArgument>", True),
-    ("src/automation/qtdbus/QtWire.cpp", "#include <QDBusArgument>", False),
     ("src/automation/server/EventRaiser.cpp", "#include <QDBusMessage>", True),
-    ("src/automation/server/EventRaiser.cpp", '#include "automation/qtdbus/QtWire.h"', True),
-    ("src/server/Server.cpp", '#include "automation/qtdbus/QtDBusTransport.h"', False),
+    ("src/automation/server/EventRaiser.cpp", '#include "qtdbus/QtWire.h"', True),
     ("src/automation/server/EventRaiser.cpp", '#include "automation/classes/Classes.h"', True),
     ("src/automation/classes/MeterClass.cpp", '#include "platform/qt/QtMeterWindow.h"', True),
     ("src/automation/classes/MeterClass.cpp", '#include "server/LoadedWindows.h"', True),
@@ -45,6 +43,20 @@ CASES = [
     ("client/Connection.cpp", '#include "core/PostMessage.h"', False),
     ("tools/qvctl/main.cpp", '#include "server/Server.h"', True),
     ("tools/langdb/Commands.cpp", '#include "platform/sqlcipher/SqlCipherEngine.h"', False),
+    # angle brackets do not hide a back edge
+    ("src/config/Settings.cpp", "#include <server/Server.h>", True),
+    ("src/config/Settings.cpp", "#include <core/Variant.h>", False),
+    ("client/Connection.cpp", "#include <automation/server/BusEndpoint.h>", True),
+    # nor does another file kind
+    ("src/config/Settings.hpp", '#include "server/Server.h"', True),
+    ("src/core/Variant.cc", '#include "config/Settings.h"', True),
+    # the client library, which applications link, stays on QtCore
+    ("client/Connection.cpp", "#include <QtWidgets/QWidget>", True),
+    ("client/Connection.cpp", "#include <QWidget>", True),
+    ("client/Connection.cpp", "#include <QDBusMessage>", True),
+    ("client/Connection.cpp", "#include <QSocketNotifier>", False),
+    ("client/Connection.cpp", "#include <systemd/sd-bus.h>", False),
+    ("client/Connection.cpp", '#include "qtdbus/QtWire.h"', True),
     # waiting is a suspended task, never a loop of its own
     ("src/platform/qt/QtMessageBox.cpp", "    box->exec();", True),
     ("src/automation/server/ClientCall.cpp", "    QEventLoop loop;", True),

@@ -5,7 +5,7 @@
 
 #include "automation/BusValue.h"
 #include "automation/Wire.h"
-#include "automation/qtdbus/QtWire.h"
+#include "qtdbus/QtWire.h"
 #include "core/AutomationError.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "automation/qtdbus/QtWire.h"
+#include "qtdbus/QtWire.h"
 
 #include "automation/Wire.h"
 #include "core/AutomationError.h"

@@ -1,8 +1,7 @@
 #pragma once
-// Our bus values (automation/BusValue.h) in QtDBus's terms and back: the one
-// reader and writer the QtDBus transport needs, driven by the values'
-// signatures. The client library and the tools, which still talk QtDBus
-// directly, use the typed helpers at the end.
+// Our bus values (automation/BusValue.h) in QtDBus's terms and back, driven
+// by the values' signatures: the tests talk to the server through QtDBus as
+// another binding would, with the typed helpers at the end.
 
 #include "automation/BusMessage.h"
 #include "automation/SlotTable.h"
