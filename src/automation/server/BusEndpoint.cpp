@@ -146,6 +146,10 @@ wire::BusMessage BusEndpoint::factoryCall(const wire::BusMessage& msg)
 
 wire::BusMessage BusEndpoint::objectCall(AutomationObject& obj, const wire::BusMessage& msg)
 {
+    // The object lives until the whole call is answered: a call may run
+    // several handlers (GetAll) and use the object between them, and any of
+    // them may wait while its last reference goes.
+    ObjectCallGuard guard(&objects_, obj);
     const QString itf = msg.interface;
     if (itf == busname::ObjectInterface)
         return referenceCall(obj, msg);
@@ -168,7 +172,7 @@ wire::BusMessage BusEndpoint::referenceCall(AutomationObject& obj, const wire::B
         return wire::BusMessage::reply();
     }
     if (m == QLatin1String("Release") && sig.isEmpty()) {
-        objects_.release(obj, client);  // may destroy obj
+        objects_.release(obj, client);  // the last one: the object goes once this call is answered
         return wire::BusMessage::reply();
     }
     if (m == QLatin1String("Advise") && sig == QLatin1String("o")) {
