@@ -1,5 +1,6 @@
 #include "platform/sqlcipher/SqlCipherRegistryStore.h"
 
+#include "core/Tasks.h"
 #include "platform/sqlcipher/SqlCipherConnection.h"
 #include "platform/sqlcipher/SqlCipherStatement.h"
 #include "registry/RegistryRoots.h"
@@ -8,6 +9,8 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
+
+#include <algorithm>
 
 namespace qv::platform {
 
@@ -31,9 +34,15 @@ bool validLevel(const QString& level)
     return !level.isEmpty() && level.size() <= SqlCipherRegistryStore::kMaxKeyLevel && !level.contains(QChar(0));
 }
 
-// The empty path (the root) or levels that are each valid.
+// The empty path (the root) or up to kMaxKeyDepth levels that are each
+// valid. The depth is counted first: a hostile path of a million levels is
+// not split into a million texts.
+qsizetype depthOf(const QString& path) { return path.isEmpty() ? 0 : path.count(QLatin1Char('\\')) + 1; }
+
 bool validPath(const QString& path)
 {
+    if (depthOf(path) > registry::kMaxKeyDepth)
+        return false;
     if (path.isEmpty())
         return true;
     for (const QString& level : path.split(QLatin1Char('\\')))
@@ -71,11 +80,20 @@ bool keyExists(SqlCipherConnection& c, std::int32_t root, const QString& path)
     return !query(c, "SELECT 1 FROM reg_keys WHERE root = ? AND folded = ?", {number(root), text(folded(path))}).empty();
 }
 
-bool hasSubkeys(SqlCipherConnection& c, std::int32_t root, const QString& path)
-{
-    return !query(c, "SELECT 1 FROM reg_keys WHERE root = ? AND parent = ? LIMIT 1", {number(root), text(folded(path))})
-                .empty();
-}
+// The folded paths below a key's folded path p are exactly the texts from
+// p + "\" up to, not including, p + "]": in UTF-8 (SQLite's default for a
+// new file, compared byte by byte) "\" and "]" are single bytes next to each
+// other that occur in no other character, so the texts between are those
+// that go on with "\" after p. A tree is one index range, whatever its depth.
+struct Below {
+    explicit Below(const QString& foldedPath)
+        : from(text(foldedPath + QLatin1Char('\\'))), to(text(foldedPath + QLatin1Char(']')))
+    {
+    }
+    Variant from, to;
+};
+
+bool isBusy(const db::DbError& e) { return e.number() == db::dberr::FileInUse; }
 
 // Runs one statement of a transaction; the connection's own error when it
 // fails.
@@ -106,7 +124,14 @@ SqlCipherConnection& SqlCipherRegistryStore::connection()
     if (rc != SQLITE_OK)
         throw sqliteError(handle, rc, path_);
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, int(busyTimeout_.count()));
+    if (observer_)
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &SqlCipherRegistryStore::traceStatement, this);
+    // A file that cannot change its journal (read-only, or not a database:
+    // the schema check below says so) keeps the one it has.
+    const int journal = sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if ((journal & 0xFF) == SQLITE_BUSY)
+        throw sqliteError(handle, journal, path_);
+    execOrThrow(handle, "PRAGMA synchronous = NORMAL", path_);
     // The schema check reads the file: a file that is no database fails here.
     if (query(*opened, "SELECT count(*) FROM sqlite_master WHERE name = 'reg_values'", {}).at(0).at(0).toLong() == 0) {
         execOrThrow(handle, "BEGIN IMMEDIATE", path_);
@@ -118,20 +143,65 @@ SqlCipherConnection& SqlCipherRegistryStore::connection()
     return *connection_;
 }
 
-RegStatus SqlCipherRegistryStore::run(bool write, const std::function<RegStatus(SqlCipherConnection&)>& work)
+RegStatus SqlCipherRegistryStore::run(bool write, const Work& work)
 {
-    try {
-        SqlCipherConnection& c = connection();
-        execOrThrow(c.handle, write ? "BEGIN IMMEDIATE" : "BEGIN", path_);
-        const RegStatus status = work(c);
-        execOrThrow(c.handle, status == RegStatus::Ok ? "COMMIT" : "ROLLBACK", path_);
-        return status;
-    } catch (const db::DbError& e) {
-        // Closing rolls back what the transaction did.
-        connection_.reset();
-        lastFailure_ = QStringLiteral("registry store %1: %2").arg(path_, e.description());
-        return RegStatus::StoreFailure;
+    // Writers hold the lock for a few statements, so the first pauses are
+    // short; the bound keeps a stopped process from holding a call for ever.
+    const auto deadline = std::chrono::steady_clock::now() + busyTimeout_;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        try {
+            return attempt(write, work);
+        } catch (const db::DbError& e) {
+            if (!isBusy(e))
+                return fail(e.description());
+        }
+        abandonTransaction();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return fail(QStringLiteral("another process kept it locked for more than %1 ms").arg(busyTimeout_.count()));
+        if (!tasks::sleepFor(pause))
+            return fail(QStringLiteral("the call waiting for its lock was abandoned (its client left)"));
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
+}
+
+RegStatus SqlCipherRegistryStore::attempt(bool write, const Work& work)
+{
+    SqlCipherConnection& c = connection();
+    execOrThrow(c.handle, write ? "BEGIN IMMEDIATE" : "BEGIN", path_);
+    const RegStatus status = work(c);
+    execOrThrow(c.handle, status == RegStatus::Ok ? "COMMIT" : "ROLLBACK", path_);
+    return status;
+}
+
+void SqlCipherRegistryStore::abandonTransaction()
+{
+    if (connection_ && !sqlite3_get_autocommit(connection_->handle)
+        && sqlite3_exec(connection_->handle, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        connection_.reset();
+}
+
+RegStatus SqlCipherRegistryStore::fail(const QString& why)
+{
+    // Closing rolls back what a transaction did.
+    connection_.reset();
+    lastFailure_ = QStringLiteral("registry store %1: %2").arg(path_, why);
+    return RegStatus::StoreFailure;
+}
+
+void SqlCipherRegistryStore::observeStatements(StatementObserver observer)
+{
+    observer_ = std::move(observer);
+    if (connection_)
+        sqlite3_trace_v2(connection_->handle, observer_ ? SQLITE_TRACE_STMT : 0, &SqlCipherRegistryStore::traceStatement, this);
+}
+
+int SqlCipherRegistryStore::traceStatement(unsigned, void* store, void*, void* sql)
+{
+    const auto* self = static_cast<SqlCipherRegistryStore*>(store);
+    if (self->observer_)
+        self->observer_(QString::fromUtf8(static_cast<const char*>(sql)));
+    return 0;
 }
 
 RegStatus SqlCipherRegistryStore::openKey(std::int32_t root, const QString& path, registry::RegAccess access, RegKey& key)
@@ -146,28 +216,29 @@ RegStatus SqlCipherRegistryStore::openKey(std::int32_t root, const QString& path
     return status;
 }
 
-RegStatus SqlCipherRegistryStore::enumKey(const RegKey& key, int index, QString& name)
+RegStatus SqlCipherRegistryStore::listKeys(const RegKey& key, QStringList& names)
 {
     return run(false, [&](SqlCipherConnection& c) {
-        const auto rows = query(c, "SELECT name FROM reg_keys WHERE root = ? AND parent = ? ORDER BY folded LIMIT 1 OFFSET ?",
-                                {number(key.root), text(folded(key.path)), number(index)});
-        if (rows.empty())
-            return RegStatus::NoMoreItems;
-        name = rows.front().front().toText();
+        QStringList found;
+        for (const auto& row : query(c, "SELECT name FROM reg_keys WHERE root = ? AND parent = ? ORDER BY folded",
+                                     {number(key.root), text(folded(key.path))}))
+            found << row.front().toText();
+        names = std::move(found);
         return RegStatus::Ok;
     });
 }
 
-RegStatus SqlCipherRegistryStore::enumValue(const RegKey& key, int index, QString& name, QString& data)
+RegStatus SqlCipherRegistryStore::listValues(const RegKey& key, QStringList& names, QStringList& data)
 {
     return run(false, [&](SqlCipherConnection& c) {
-        const auto rows =
-            query(c, "SELECT name, data FROM reg_values WHERE root = ? AND key = ? ORDER BY folded LIMIT 1 OFFSET ?",
-                  {number(key.root), text(folded(key.path)), number(index)});
-        if (rows.empty())
-            return RegStatus::NoMoreItems;
-        name = rows.front().at(0).toText();
-        data = rows.front().at(1).toText();
+        QStringList foundNames, foundData;
+        for (const auto& row : query(c, "SELECT name, data FROM reg_values WHERE root = ? AND key = ? ORDER BY folded",
+                                     {number(key.root), text(folded(key.path))})) {
+            foundNames << row.at(0).toText();
+            foundData << row.at(1).toText();
+        }
+        names = std::move(foundNames);
+        data = std::move(foundData);
         return RegStatus::Ok;
     });
 }
@@ -206,7 +277,7 @@ RegStatus SqlCipherRegistryStore::setValue(const RegKey& key, const QString& nam
 
 RegStatus SqlCipherRegistryStore::createKey(const RegKey& parent, const QString& name)
 {
-    if (!validLevel(name))
+    if (!validLevel(name) || depthOf(parent.path) >= registry::kMaxKeyDepth)
         return RegStatus::Refused;
     const QString path = childPath(parent.path, name);
     return run(true, [&](SqlCipherConnection& c) {
@@ -218,17 +289,19 @@ RegStatus SqlCipherRegistryStore::createKey(const RegKey& parent, const QString&
     });
 }
 
-RegStatus SqlCipherRegistryStore::deleteKey(std::int32_t root, const QString& path)
+RegStatus SqlCipherRegistryStore::deleteTree(std::int32_t root, const QString& path)
 {
     if (!registry::isPlatformRoot(root) || path.isEmpty() || !validPath(path))
         return RegStatus::Refused;
+    const Variant key = text(folded(path));
+    const Below below(folded(path));
     return run(true, [&](SqlCipherConnection& c) {
         if (!keyExists(c, root, path))
             return RegStatus::NotFound;
-        if (hasSubkeys(c, root, path))
-            return RegStatus::Refused;
-        exec(c, "DELETE FROM reg_values WHERE root = ? AND key = ?", {number(root), text(folded(path))});
-        exec(c, "DELETE FROM reg_keys WHERE root = ? AND folded = ?", {number(root), text(folded(path))});
+        exec(c, "DELETE FROM reg_values WHERE root = ? AND key >= ? AND key < ?", {number(root), below.from, below.to});
+        exec(c, "DELETE FROM reg_values WHERE root = ? AND key = ?", {number(root), key});
+        exec(c, "DELETE FROM reg_keys WHERE root = ? AND folded >= ? AND folded < ?", {number(root), below.from, below.to});
+        exec(c, "DELETE FROM reg_keys WHERE root = ? AND folded = ?", {number(root), key});
         return RegStatus::Ok;
     });
 }
