@@ -1,16 +1,16 @@
 // registry_ops: the registry operations of qv_Misc on the real store (one
 // SQLite file in a temporary folder on disk, so a sync costs what it costs
-// there), measured in the same run:
+// there):
 //
 // - Registry_SetEntry of an existing value (a write) against
-//   Registry_GetEntry of the same value (a read, the baseline);
-// - Registry_GetKeys of a key with 20 000 subkeys;
-// - Registry_SetEntry of a new path of 512 levels (the deepest path the
-//   registry takes) and Registry_DeleteKey of that tree;
-// - Registry_SetEntry of a new path of 3 000 levels (refused: "written" 0).
+//   Registry_GetEntry of the same value (a read, the baseline), in batches
+//   taken in turns (see Timing.h): a busy machine weighs on both alike;
+// - with Google Benchmark, against the read: Registry_GetKeys of a key with
+//   20 000 subkeys, Registry_SetEntry of a new path of 512 levels (the
+//   deepest the registry takes) and Registry_DeleteKey of that tree,
+//   Registry_SetEntry of a new path of 3 000 levels (refused).
 //
-// The slow ones run a fixed, small number of times. Prints the ratios after
-// Google Benchmark's table.
+// The slow ones run a fixed, small number of times.
 
 #include "platform/sqlcipher/SqlCipherRegistryStore.h"
 #include "registry/RegistryRoots.h"
@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include "MicroMain.h"
+#include "Timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,24 +81,22 @@ Store& store()
     return s;
 }
 
-void BM_GetEntry(benchmark::State& state)
-{
-    Store& s = store();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s.reg.Registry_GetEntry(kRoot, s.valuePath, s.valueName, QStringLiteral("fehlt")));
-    if (s.reg.Registry_GetEntry(kRoot, s.valuePath, s.valueName, QStringLiteral("fehlt")) == QStringLiteral("fehlt"))
-        state.SkipWithError("the read did not find the value");
-}
+// Reads and writes of one value, `calls` at a time, in turns.
+struct ReadAndWrite {
+    bench::BatchTimes reads, writes;
 
-void BM_SetEntry(benchmark::State& state)
-{
-    Store& s = store();
-    int n = 0;
-    for (auto _ : state)
-        s.set(s.valuePath, s.valueName, QStringLiteral("Inhalt %1").arg(++n));
-    if (s.reg.Registry_GetEntry(kRoot, s.valuePath, s.valueName, {}) != QStringLiteral("Inhalt %1").arg(n))
-        state.SkipWithError("the last write was not read back");
-}
+    void measure(Store& s, int rounds, int calls)
+    {
+        int n = 0;
+        const auto read = [&] {
+            if (s.reg.Registry_GetEntry(kRoot, s.valuePath, s.valueName, QStringLiteral("fehlt")) == QStringLiteral("fehlt"))
+                throw std::runtime_error("the read did not find the value");
+        };
+        const auto write = [&] { s.set(s.valuePath, s.valueName, QStringLiteral("Inhalt %1").arg(++n)); };
+        bench::inTurns(rounds, {{&reads, [&] { return bench::timeBatch(calls, read); }},
+                                {&writes, [&] { return bench::timeBatch(calls, write); }}});
+    }
+};
 
 void BM_GetKeys20000(benchmark::State& state)
 {
@@ -142,8 +141,6 @@ void BM_DeleteKeyDeep512(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_GetEntry)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SetEntry)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_GetKeys20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SetEntryDeep512)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_DeleteKeyDeep512)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -156,9 +153,14 @@ int main(int argc, char** argv)
     return bench::ratioBenchmarkMain(argc, argv, "registry_ops", [](const bench::RunBenchmarks& runBenchmarks) {
         std::printf("registry store: %s\n", qPrintable(store().dir.path()));
         const bench::RatioReporter& r = runBenchmarks();
+        ReadAndWrite rw;
+        rw.measure(store(), 15, 500);
+        const double read = rw.reads.median();
+        std::printf("RESULT Registry_SetEntry of an existing value (a write): %.2f us (%.2f..%.2f) | baseline Registry_GetEntry of "
+                    "it (a read): %.2f us (%.2f..%.2f) | ratio %.2f\n",
+                    rw.writes.median(), rw.writes.min(), rw.writes.max(), read, rw.reads.min(), rw.reads.max(),
+                    bench::medianRatio(rw.writes, rw.reads));
         using bench::printRatio;
-        const double read = r.us("BM_GetEntry");
-        printRatio("Registry_SetEntry of an existing value (a write)", r.us("BM_SetEntry"), "Registry_GetEntry of it (a read)", read);
         printRatio("Registry_GetKeys of 20000 subkeys", r.us("BM_GetKeys20000"), "Registry_GetEntry (a read)", read);
         printRatio("Registry_SetEntry of a new 512-level path", r.us("BM_SetEntryDeep512"), "Registry_GetEntry (a read)", read);
         printRatio("Registry_DeleteKey of a 512-level tree", r.us("BM_DeleteKeyDeep512"), "Registry_GetEntry (a read)", read);
