@@ -480,5 +480,22 @@ TEST_F(RegistryStoreTest, AWriteLockHeldTooLongOrAnAbandonedCallGivesTheFailureV
     EXPECT_EQ(reg.Registry_GetEntry(cu, path, name, {}), QStringLiteral("alt"));
 }
 
+// Catches a log that is never started afresh, with checkpoints that do not
+// run or that never catch up with writes that go on all the time: it grew by
+// a page per write for ever. The log file keeps the size it grew to, so its
+// size after many writes says how long it ever got; the checkpoints run on
+// a thread of their own, so the bound leaves time for them.
+TEST_F(RegistryStoreTest, WritesThatGoOnAllTheTimeKeepTheLogShort)
+{
+    constexpr int kWrites = 4 * SqlCipherRegistryStore::kLongLogPages;
+    QString path = QStringLiteral("Software"), name = QStringLiteral("Wert");
+    for (int i = 0; i < kWrites; ++i)
+        ASSERT_TRUE(reg.Registry_SetEntry(cu, path, name, QString::number(i)));
+    const qint64 logPages = QFileInfo(storePath() + QStringLiteral("-wal")).size() / 4096;
+    EXPECT_GT(logPages, 0) << "the file is in WAL mode";
+    EXPECT_LT(logPages, kWrites * 3 / 4);
+    EXPECT_EQ(reg.Registry_GetEntry(cu, path, name, {}), QString::number(kWrites - 1));
+}
+
 }  // namespace
 }  // namespace qv
