@@ -1,6 +1,8 @@
 // The registry settings on the real store: one SQLite file, keys and values
-// matched case-insensitively, big trees, hostile names, and files that are
-// damaged or may not be written.
+// matched case-insensitively, big and deep trees, hostile names, files that
+// are damaged or may not be written, another process holding the write
+// lock (the waiting call suspended, not the server), and the write-ahead
+// log kept short.
 
 #include "core/Tasks.h"
 #include "platform/sqlcipher/SqlCipherRegistryStore.h"
