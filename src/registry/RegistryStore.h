@@ -28,7 +28,6 @@ enum class RegAccess { EnumerateSubKeys, QueryValue, SetValue, CreateSubKey, All
 enum class RegStatus {
     Ok,
     NotFound,      // no such key or value
-    NoMoreItems,   // an enumeration index past the last item
     Refused,       // the store does not take it: an unknown root, a bad name, a path too deep
     StoreFailure,  // the store cannot be used (unreadable, damaged, busy too long); see lastFailure()
 };
