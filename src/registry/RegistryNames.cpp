@@ -31,14 +31,19 @@ QString upToFirstNul(const QString& s)
     return nul < 0 ? s : s.left(nul);
 }
 
-QStringList newKeyLevels(const QString& sNewKeyName)
+QStringList newKeyLevels(const QString& sNewKeyName, qsizetype limit)
 {
     QStringList levels;
-    for (const QString& part : sNewKeyName.split(QLatin1Char('\\'))) {
-        const QString level = trimTrailingBlanks(part);
+    qsizetype begin = 0;
+    while (levels.size() < limit) {
+        const qsizetype end = sNewKeyName.indexOf(QLatin1Char('\\'), begin);
+        const QString level = trimTrailingBlanks(sNewKeyName.mid(begin, end < 0 ? -1 : end - begin));
         if (level.isEmpty())
             break;
         levels << level;
+        if (end < 0)
+            break;
+        begin = end + 1;
     }
     return levels;
 }

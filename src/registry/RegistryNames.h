@@ -25,7 +25,8 @@ bool nameCheck(std::int32_t eHKey, QString& first, QString& second);
 QString upToFirstNul(const QString& s);
 
 // The levels of a new key path: split at "\", each with trailing blanks
-// removed, up to the first empty level.
-QStringList newKeyLevels(const QString& sNewKeyName);
+// removed, up to the first empty level; at most `limit` of them, so a path
+// of a million levels is not split whole.
+QStringList newKeyLevels(const QString& sNewKeyName, qsizetype limit);
 
 }  // namespace qv::registry

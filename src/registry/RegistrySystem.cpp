@@ -4,6 +4,7 @@
 #include "registry/RegistryNames.h"
 
 #include <memory>
+#include <utility>
 
 namespace qv::registry {
 
@@ -59,18 +60,19 @@ bool RegistrySystem::Registry_GetKeys(std::int32_t eHKey, const QString& sPfad, 
     // is an error of the listing.
     if (!succeeded(key.status(), "Registry_GetKeys"))
         return key.status() != RegStatus::StoreFailure;
-    for (;;) {
-        QString name;
-        const RegStatus status = store_.enumKey(key.key(), lAnzKeys, name);
-        if (status == RegStatus::NoMoreItems)
-            return true;
-        if (!succeeded(status, "Registry_GetKeys"))
-            return false;
+    QStringList names;
+    if (!succeeded(store_.listKeys(key.key(), names), "Registry_GetKeys"))
+        return false;
+    for (const QString& name : std::as_const(names)) {
         storeAt(sKeys, lAnzKeys, upToFirstNul(name).left(kNameBuffer));
         ++lAnzKeys;
     }
+    return true;
 }
 
+// The store deletes the whole tree in one step: a walk here would take one
+// stack frame or one store call per level, and a client can build a path as
+// deep as the store takes.
 bool RegistrySystem::Registry_DeleteKey(std::int32_t eHKey, QString& sKeyName)
 {
     QString same = sKeyName;
@@ -80,16 +82,8 @@ bool RegistrySystem::Registry_DeleteKey(std::int32_t eHKey, QString& sKeyName)
         OpenedKey key(store_, eHKey, sKeyName, RegAccess::EnumerateSubKeys);
         if (!succeeded(key.status(), "Registry_DeleteKey"))
             return false;
-        for (;;) {
-            QString subkey;
-            if (!succeeded(store_.enumKey(key.key(), 0, subkey), "Registry_DeleteKey"))
-                break;
-            QString below = sKeyName + QLatin1Char('\\') + upToFirstNul(subkey).left(kNameBuffer);
-            if (!Registry_DeleteKey(eHKey, below))
-                break;
-        }
     }
-    return succeeded(store_.deleteKey(eHKey, sKeyName), "Registry_DeleteKey");
+    return succeeded(store_.deleteTree(eHKey, sKeyName), "Registry_DeleteKey");
 }
 
 QString RegistrySystem::Registry_GetEntry(std::int32_t eHKey, QString sPfad, QString EntryName, const QString& sDefault)
@@ -135,11 +129,18 @@ bool RegistrySystem::Registry_SetEntry(std::int32_t eHKey, QString& sPfad, QStri
 
 bool RegistrySystem::Registry_CreateKey(std::int32_t eHKey, const QString& sNewKeyName)
 {
+    const QStringList levels = newKeyLevels(sNewKeyName, kMaxKeyDepth + 1);
+    // Refused before anything is created: the store would take the first
+    // kMaxKeyDepth levels and refuse only the rest.
+    if (levels.size() > kMaxKeyDepth)
+        return false;
     bool created = false;
-    QStringList done;
-    for (const QString& level : newKeyLevels(sNewKeyName)) {
-        created = createLevel(eHKey, done.join(QLatin1Char('\\')), level);
-        done << trimBlanks(level);
+    QString done;  // grows by one level per turn: the path is built once
+    for (const QString& level : levels) {
+        created = createLevel(eHKey, done, level);
+        if (!done.isEmpty())
+            done += QLatin1Char('\\');
+        done += trimBlanks(level);
     }
     return created;
 }
@@ -167,17 +168,15 @@ bool RegistrySystem::Registry_GetEntries(std::int32_t eHKey, QString sPfad, QStr
     OpenedKey key(store_, eHKey, sPfad, RegAccess::QueryValue);
     if (!succeeded(key.status(), "Registry_GetEntries"))
         return false;
-    for (;;) {
-        QString name, data;
-        const RegStatus status = store_.enumValue(key.key(), AnzEntries, name, data);
-        if (status == RegStatus::NoMoreItems)
-            return true;
-        if (!succeeded(status, "Registry_GetEntries"))
-            return false;
-        storeAt(Entries, AnzEntries, upToFirstNul(name));
-        storeAt(Values, AnzEntries, upToFirstNul(data));
+    QStringList names, data;
+    if (!succeeded(store_.listValues(key.key(), names, data), "Registry_GetEntries"))
+        return false;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        storeAt(Entries, AnzEntries, upToFirstNul(names.at(i)));
+        storeAt(Values, AnzEntries, upToFirstNul(data.value(i)));
         ++AnzEntries;
     }
+    return true;
 }
 
 bool RegistrySystem::Registry_DeleteEntry(std::int32_t eHKey, const QString& sKeyName, const QString& EntryName)

@@ -31,11 +31,10 @@ public:
     // Lists the subkeys of sPfad (no blanks removed; empty: the root's).
     // sKeys becomes exactly the names found; with none it stays as it was.
     // A key that cannot be opened gives True with lAnzKeys 0; a store that
-    // cannot be used and a failing enumeration give False (with what was
-    // found so far).
+    // cannot be used and a failing listing give False (sKeys as it was).
     bool Registry_GetKeys(std::int32_t eHKey, const QString& sPfad, QStringList& sKeys, std::int32_t& lAnzKeys);
     // Deletes sKeyName (blanks removed in the caller's variable) with all
-    // keys below it; True exactly when the key itself was deleted.
+    // keys below it, all or nothing; True exactly when it was deleted.
     bool Registry_DeleteKey(std::int32_t eHKey, QString& sKeyName);
     // The value EntryName of sPfad ("" or "(Standard)": the key's default
     // value), or sDefault.
@@ -45,7 +44,8 @@ public:
     // and EntryName, both in the caller's variables.
     bool Registry_SetEntry(std::int32_t eHKey, QString& sPfad, QString& EntryName, const QString& vValue);
     // Creates every level of the path (up to the first empty level); True
-    // when the last level was created or existed.
+    // when the last level was created or existed. A path of more levels
+    // than kMaxKeyDepth creates nothing and gives False.
     bool Registry_CreateKey(std::int32_t eHKey, const QString& sNewKeyName);
     // Lists the values of sPfad; Entries and Values become exactly the names
     // and data found, with none they stay as they were.

@@ -1,7 +1,7 @@
 #pragma once
 // An in-memory registry store with the rules of the real one (case-
-// insensitive names, the seven platform roots, no empty path level, keys
-// with subkeys not deletable) that also checks the access a key was opened
+// insensitive names, the seven platform roots, no empty path level, no path
+// deeper than kMaxKeyDepth, trees deleted whole) that also checks the access a key was opened
 // with, counts the keys left open and can be made to fail like a damaged
 // file.
 
@@ -41,27 +41,27 @@ public:
         ++openKeys;
         return RegStatus::Ok;
     }
-    RegStatus enumKey(const RegKey& key, int index, QString& name) override
+    RegStatus listKeys(const RegKey& key, QStringList& names) override
     {
         if (const RegStatus s = check(key, RegAccess::EnumerateSubKeys); s != RegStatus::Ok)
             return s;
         if (failEnumeration)
             return fail();
-        const QList<QString> children = childrenOf(key.root, key.path);
-        if (index >= children.size())
-            return RegStatus::NoMoreItems;
-        name = keys.value({key.root, children.at(index)}).name;
+        names.clear();
+        for (const QString& child : childrenOf(key.root, key.path))
+            names << keys.value({key.root, child}).name;
         return RegStatus::Ok;
     }
-    RegStatus enumValue(const RegKey& key, int index, QString& name, QString& data) override
+    RegStatus listValues(const RegKey& key, QStringList& names, QStringList& data) override
     {
         if (const RegStatus s = check(key, RegAccess::QueryValue); s != RegStatus::Ok)
             return s;
-        const QList<Value> values = node(key).values();
-        if (index >= values.size())
-            return RegStatus::NoMoreItems;
-        name = values.at(index).name;
-        data = values.at(index).data;
+        names.clear();
+        data.clear();
+        for (const Value& value : node(key)) {
+            names << value.name;
+            data << value.data;
+        }
         return RegStatus::Ok;
     }
     RegStatus queryValue(const RegKey& key, const QString& name, QString& data) override
@@ -85,19 +85,21 @@ public:
     {
         if (const RegStatus s = check(parent, RegAccess::CreateSubKey); s != RegStatus::Ok)
             return s;
-        if (name.isEmpty() || name.contains(QLatin1Char('\\')))
-            return RegStatus::Refused;
         const QString path = parent.path.isEmpty() ? name : parent.path + QLatin1Char('\\') + name;
+        if (name.isEmpty() || name.contains(QLatin1Char('\\')) || !validPath(path))
+            return RegStatus::Refused;
         if (!exists(parent.root, path))
             keys.insert({parent.root, path.toCaseFolded()}, Key{name, {}});
         return RegStatus::Ok;
     }
-    RegStatus deleteKey(std::int32_t root, const QString& path) override
+    RegStatus deleteTree(std::int32_t root, const QString& path) override
     {
         if (broken)
             return fail();
-        if (path.isEmpty() || !validPath(path) || !childrenOf(root, path).isEmpty())
+        if (path.isEmpty() || !validPath(path))
             return RegStatus::Refused;
+        const QString below = path.toCaseFolded() + QLatin1Char('\\');
+        keys.removeIf([&](const auto& it) { return it.key().first == root && it.key().second.startsWith(below); });
         return keys.remove({root, path.toCaseFolded()}) > 0 ? RegStatus::Ok : RegStatus::NotFound;
     }
     RegStatus deleteValue(const RegKey& key, const QString& name) override
@@ -146,7 +148,8 @@ private:
     RegStatus fail() const { return RegStatus::StoreFailure; }
     static bool validPath(const QString& path)
     {
-        return path.isEmpty() || !path.split(QLatin1Char('\\')).contains(QString());
+        const QStringList levels = path.split(QLatin1Char('\\'));
+        return path.isEmpty() || (!levels.contains(QString()) && levels.size() <= registry::kMaxKeyDepth);
     }
     RegStatus check(const RegKey& key, RegAccess needed)
     {

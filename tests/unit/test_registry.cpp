@@ -190,6 +190,30 @@ TEST_F(RegistryTest, DeleteKeyRemovesTheWholeTree)
     EXPECT_TRUE(store.wrongAccess.isEmpty());
 }
 
+// Catches a path deeper than a store takes that is created level by level
+// up to the limit before it fails (or taken whole), and the deepest allowed
+// path refused.
+TEST_F(RegistryTest, APathDeeperThanTheLimitCreatesNothing)
+{
+    const auto pathOf = [](int levels) {
+        QStringList parts;
+        for (int i = 0; i < levels; ++i)
+            parts << QStringLiteral("k%1").arg(i);
+        return parts.join(QLatin1Char('\\'));
+    };
+    for (const int levels : {kMaxKeyDepth, kMaxKeyDepth + 1}) {
+        const bool taken = levels <= kMaxKeyDepth;
+        QString path = pathOf(levels), name = QStringLiteral("Wert"), top = QStringLiteral("k0");
+        EXPECT_EQ(reg.Registry_CreateKey(cu, path), taken) << levels;
+        EXPECT_EQ(reg.Registry_SetEntry(cu, path, name, QStringLiteral("x")), taken) << levels;
+        EXPECT_EQ(store.exists(cu, top), taken) << levels;
+        EXPECT_EQ(reg.Registry_GetEntry(cu, path, name, QStringLiteral("def")), taken ? QStringLiteral("x") : QStringLiteral("def"));
+        EXPECT_EQ(reg.Registry_DeleteKey(cu, top), taken) << levels;
+        EXPECT_TRUE(store.keys.isEmpty()) << levels;
+    }
+    EXPECT_EQ(store.openKeys, 0);
+}
+
 // Catches an empty name that reads a value named "" wrongly, a value read
 // past its NUL, a long value read beyond the fixed buffer, and a refused
 // name check that still reads.

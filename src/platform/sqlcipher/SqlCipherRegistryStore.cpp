@@ -1,5 +1,6 @@
 #include "platform/sqlcipher/SqlCipherRegistryStore.h"
 
+#include "core/Tasks.h"
 #include "platform/sqlcipher/SqlCipherConnection.h"
 #include "platform/sqlcipher/SqlCipherStatement.h"
 #include "registry/RegistryRoots.h"
@@ -8,6 +9,11 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace qv::platform {
 
@@ -31,9 +37,15 @@ bool validLevel(const QString& level)
     return !level.isEmpty() && level.size() <= SqlCipherRegistryStore::kMaxKeyLevel && !level.contains(QChar(0));
 }
 
-// The empty path (the root) or levels that are each valid.
+// The empty path (the root) or up to kMaxKeyDepth levels that are each
+// valid. The depth is counted first: a hostile path of a million levels is
+// not split into a million texts.
+qsizetype depthOf(const QString& path) { return path.isEmpty() ? 0 : path.count(QLatin1Char('\\')) + 1; }
+
 bool validPath(const QString& path)
 {
+    if (depthOf(path) > registry::kMaxKeyDepth)
+        return false;
     if (path.isEmpty())
         return true;
     for (const QString& level : path.split(QLatin1Char('\\')))
@@ -71,11 +83,31 @@ bool keyExists(SqlCipherConnection& c, std::int32_t root, const QString& path)
     return !query(c, "SELECT 1 FROM reg_keys WHERE root = ? AND folded = ?", {number(root), text(folded(path))}).empty();
 }
 
-bool hasSubkeys(SqlCipherConnection& c, std::int32_t root, const QString& path)
+// Changes the data of a value that is there, in a key that is there (the
+// key's folded path "" is the root); true when it did.
+bool updateValue(SqlCipherConnection& c, const Variant& root, const Variant& keyPath, const Variant& name, const QString& data)
 {
-    return !query(c, "SELECT 1 FROM reg_keys WHERE root = ? AND parent = ? LIMIT 1", {number(root), text(folded(path))})
-                .empty();
+    exec(c,
+         "UPDATE reg_values SET data = ? WHERE root = ? AND key = ? AND folded = ?"
+         " AND (? = '' OR EXISTS (SELECT 1 FROM reg_keys WHERE root = ? AND folded = ?))",
+         {text(data), root, keyPath, name, keyPath, root, keyPath});
+    return sqlite3_changes(c.handle) > 0;
 }
+
+// The folded paths below a key's folded path p are exactly the texts from
+// p + "\" up to, not including, p + "]": in UTF-8 (SQLite's default for a
+// new file, compared byte by byte) "\" and "]" are single bytes next to each
+// other that occur in no other character, so the texts between are those
+// that go on with "\" after p. A tree is one index range, whatever its depth.
+struct Below {
+    explicit Below(const QString& foldedPath)
+        : from(text(foldedPath + QLatin1Char('\\'))), to(text(foldedPath + QLatin1Char(']')))
+    {
+    }
+    Variant from, to;
+};
+
+bool isBusy(const db::DbError& e) { return e.number() == db::dberr::FileInUse; }
 
 // Runs one statement of a transaction; the connection's own error when it
 // fails.
@@ -88,12 +120,104 @@ void execOrThrow(sqlite3* db, const char* sql, const QString& path)
 
 }  // namespace
 
+// Runs the checkpoints asked for on a thread of its own (see the header).
+class SqlCipherRegistryStore::Checkpointer {
+public:
+    explicit Checkpointer(const QString& path) : path_(QFile::encodeName(path)) {}
+    ~Checkpointer()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    // Asks for a checkpoint; the requests that come while one runs make one
+    // more.
+    void request()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            requested_ = true;
+        }
+        if (thread_.joinable())
+            wake_.notify_one();
+        else
+            thread_ = std::thread([this] { run(); });
+    }
+
+private:
+    void run()
+    {
+        sqlite3* db = nullptr;
+        while (nextRequest()) {
+            if (!db && sqlite3_open_v2(path_.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close_v2(db);
+                db = nullptr;
+                continue;  // tried again on the next request
+            }
+            sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+            // This thread may wait: for the writers in a checkpoint that
+            // holds them off (below).
+            sqlite3_busy_timeout(db, 2000);
+            checkpoint(db);
+        }
+        sqlite3_close_v2(db);
+    }
+    // What this cannot copy now (a checkpoint of another process running, a
+    // damaged file) waits for the next request, a commit later.
+    static void checkpoint(sqlite3* db)
+    {
+        // Waits for no reader or writer.
+        int logPages = 0, copied = 0;
+        if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied) != SQLITE_OK)
+            return;
+        // The log starts afresh only with a commit that finds it all copied:
+        // writes that go on all the time would make it longer for ever. Such
+        // a long log is copied with the writers held off; they wait as for
+        // any other writer (suspended: see run()).
+        if (copied < logPages && logPages >= kLongLogPages)
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    }
+    // Waits for a request; false when the store is going.
+    bool nextRequest()
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return requested_ || stopping_; });
+        requested_ = false;
+        return !stopping_;
+    }
+
+    const QByteArray path_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool requested_ = false;
+    bool stopping_ = false;
+};
+
 SqlCipherRegistryStore::SqlCipherRegistryStore(QString path, std::chrono::milliseconds busyTimeout)
     : path_(std::move(path)), busyTimeout_(busyTimeout)
 {
 }
 
 SqlCipherRegistryStore::~SqlCipherRegistryStore() = default;
+
+int SqlCipherRegistryStore::logGrew(void* store, sqlite3*, const char*, int pages)
+{
+    if (pages >= kCheckpointPages) {
+        auto* self = static_cast<SqlCipherRegistryStore*>(store);
+        if (!self->checkpointer_)
+            self->checkpointer_ = std::make_unique<Checkpointer>(self->path_);
+        self->checkpointer_->request();
+    }
+    return SQLITE_OK;
+}
 
 SqlCipherConnection& SqlCipherRegistryStore::connection()
 {
@@ -106,7 +230,16 @@ SqlCipherConnection& SqlCipherRegistryStore::connection()
     if (rc != SQLITE_OK)
         throw sqliteError(handle, rc, path_);
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, int(busyTimeout_.count()));
+    if (observer_)
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &SqlCipherRegistryStore::traceStatement, this);
+    // A file that cannot change its journal (read-only, or not a database:
+    // the schema check below says so) keeps the one it has.
+    const int journal = sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if ((journal & 0xFF) == SQLITE_BUSY)
+        throw sqliteError(handle, journal, path_);
+    execOrThrow(handle, "PRAGMA synchronous = NORMAL", path_);
+    // In place of SQLite's own checkpoints, which would run in the commit.
+    sqlite3_wal_hook(handle, &SqlCipherRegistryStore::logGrew, this);
     // The schema check reads the file: a file that is no database fails here.
     if (query(*opened, "SELECT count(*) FROM sqlite_master WHERE name = 'reg_values'", {}).at(0).at(0).toLong() == 0) {
         execOrThrow(handle, "BEGIN IMMEDIATE", path_);
@@ -118,27 +251,74 @@ SqlCipherConnection& SqlCipherRegistryStore::connection()
     return *connection_;
 }
 
-RegStatus SqlCipherRegistryStore::run(bool write, const std::function<RegStatus(SqlCipherConnection&)>& work)
+RegStatus SqlCipherRegistryStore::run(Transaction transaction, const Work& work)
 {
-    try {
-        SqlCipherConnection& c = connection();
-        execOrThrow(c.handle, write ? "BEGIN IMMEDIATE" : "BEGIN", path_);
-        const RegStatus status = work(c);
-        execOrThrow(c.handle, status == RegStatus::Ok ? "COMMIT" : "ROLLBACK", path_);
-        return status;
-    } catch (const db::DbError& e) {
-        // Closing rolls back what the transaction did.
-        connection_.reset();
-        lastFailure_ = QStringLiteral("registry store %1: %2").arg(path_, e.description());
-        return RegStatus::StoreFailure;
+    // Writers hold the lock for a few statements, so the first pauses are
+    // short; the bound keeps a stopped process from holding a call for ever.
+    const auto deadline = std::chrono::steady_clock::now() + busyTimeout_;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        try {
+            return attempt(transaction, work);
+        } catch (const db::DbError& e) {
+            if (!isBusy(e))
+                return fail(e.description());
+        }
+        abandonTransaction();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return fail(QStringLiteral("another process kept it locked for more than %1 ms").arg(busyTimeout_.count()));
+        if (!tasks::sleepFor(pause))
+            return fail(QStringLiteral("the call waiting for its lock was abandoned (its client left)"));
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
+}
+
+RegStatus SqlCipherRegistryStore::attempt(Transaction transaction, const Work& work)
+{
+    SqlCipherConnection& c = connection();
+    if (transaction == Transaction::OneStatement)
+        return work(c);
+    execOrThrow(c.handle, "BEGIN IMMEDIATE", path_);
+    const RegStatus status = work(c);
+    execOrThrow(c.handle, status == RegStatus::Ok ? "COMMIT" : "ROLLBACK", path_);
+    return status;
+}
+
+void SqlCipherRegistryStore::abandonTransaction()
+{
+    if (connection_ && !sqlite3_get_autocommit(connection_->handle)
+        && sqlite3_exec(connection_->handle, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        connection_.reset();
+}
+
+RegStatus SqlCipherRegistryStore::fail(const QString& why)
+{
+    // Closing rolls back what a transaction did.
+    connection_.reset();
+    lastFailure_ = QStringLiteral("registry store %1: %2").arg(path_, why);
+    return RegStatus::StoreFailure;
+}
+
+void SqlCipherRegistryStore::observeStatements(StatementObserver observer)
+{
+    observer_ = std::move(observer);
+    if (connection_)
+        sqlite3_trace_v2(connection_->handle, observer_ ? SQLITE_TRACE_STMT : 0, &SqlCipherRegistryStore::traceStatement, this);
+}
+
+int SqlCipherRegistryStore::traceStatement(unsigned, void* store, void*, void* sql)
+{
+    const auto* self = static_cast<SqlCipherRegistryStore*>(store);
+    if (self->observer_)
+        self->observer_(QString::fromUtf8(static_cast<const char*>(sql)));
+    return 0;
 }
 
 RegStatus SqlCipherRegistryStore::openKey(std::int32_t root, const QString& path, registry::RegAccess access, RegKey& key)
 {
     if (!registry::isPlatformRoot(root) || !validPath(path))
         return RegStatus::Refused;
-    const RegStatus status = run(false, [&](SqlCipherConnection& c) {
+    const RegStatus status = run(Transaction::OneStatement, [&](SqlCipherConnection& c) {
         return keyExists(c, root, path) ? RegStatus::Ok : RegStatus::NotFound;
     });
     if (status == RegStatus::Ok)
@@ -146,28 +326,29 @@ RegStatus SqlCipherRegistryStore::openKey(std::int32_t root, const QString& path
     return status;
 }
 
-RegStatus SqlCipherRegistryStore::enumKey(const RegKey& key, int index, QString& name)
+RegStatus SqlCipherRegistryStore::listKeys(const RegKey& key, QStringList& names)
 {
-    return run(false, [&](SqlCipherConnection& c) {
-        const auto rows = query(c, "SELECT name FROM reg_keys WHERE root = ? AND parent = ? ORDER BY folded LIMIT 1 OFFSET ?",
-                                {number(key.root), text(folded(key.path)), number(index)});
-        if (rows.empty())
-            return RegStatus::NoMoreItems;
-        name = rows.front().front().toText();
+    return run(Transaction::OneStatement, [&](SqlCipherConnection& c) {
+        QStringList found;
+        for (const auto& row : query(c, "SELECT name FROM reg_keys WHERE root = ? AND parent = ? ORDER BY folded",
+                                     {number(key.root), text(folded(key.path))}))
+            found << row.front().toText();
+        names = std::move(found);
         return RegStatus::Ok;
     });
 }
 
-RegStatus SqlCipherRegistryStore::enumValue(const RegKey& key, int index, QString& name, QString& data)
+RegStatus SqlCipherRegistryStore::listValues(const RegKey& key, QStringList& names, QStringList& data)
 {
-    return run(false, [&](SqlCipherConnection& c) {
-        const auto rows =
-            query(c, "SELECT name, data FROM reg_values WHERE root = ? AND key = ? ORDER BY folded LIMIT 1 OFFSET ?",
-                  {number(key.root), text(folded(key.path)), number(index)});
-        if (rows.empty())
-            return RegStatus::NoMoreItems;
-        name = rows.front().at(0).toText();
-        data = rows.front().at(1).toText();
+    return run(Transaction::OneStatement, [&](SqlCipherConnection& c) {
+        QStringList foundNames, foundData;
+        for (const auto& row : query(c, "SELECT name, data FROM reg_values WHERE root = ? AND key = ? ORDER BY folded",
+                                     {number(key.root), text(folded(key.path))})) {
+            foundNames << row.at(0).toText();
+            foundData << row.at(1).toText();
+        }
+        names = std::move(foundNames);
+        data = std::move(foundData);
         return RegStatus::Ok;
     });
 }
@@ -176,7 +357,7 @@ RegStatus SqlCipherRegistryStore::queryValue(const RegKey& key, const QString& n
 {
     if (!validValueName(name))
         return RegStatus::Refused;
-    return run(false, [&](SqlCipherConnection& c) {
+    return run(Transaction::OneStatement, [&](SqlCipherConnection& c) {
         const auto rows = query(c, "SELECT data FROM reg_values WHERE root = ? AND key = ? AND folded = ?",
                                 {number(key.root), text(folded(key.path)), text(folded(name))});
         if (rows.empty())
@@ -190,26 +371,33 @@ RegStatus SqlCipherRegistryStore::setValue(const RegKey& key, const QString& nam
 {
     if (!validValueName(name))
         return RegStatus::Refused;
-    return run(true, [&](SqlCipherConnection& c) {
-        // A key another process deleted since it was opened takes no value.
-        if (!keyExists(c, key.root, key.path))
-            return RegStatus::NotFound;
-        // A value written again keeps the spelling of its name.
-        exec(c, "UPDATE reg_values SET data = ? WHERE root = ? AND key = ? AND folded = ?",
-             {text(data), number(key.root), text(folded(key.path)), text(folded(name))});
-        if (sqlite3_changes(c.handle) == 0)
-            exec(c, "INSERT INTO reg_values (root, key, folded, name, data) VALUES (?, ?, ?, ?, ?)",
-                 {number(key.root), text(folded(key.path)), text(folded(name)), text(name), text(data)});
-        return RegStatus::Ok;
+    // A value written again keeps the spelling of its name; a key another
+    // process deleted since it was opened takes no value. Most writes change
+    // a value that is there: one statement, which checks the key as it
+    // writes. A new value is added in a transaction of its own.
+    const Variant root = number(key.root), keyPath = text(folded(key.path)), valueName = text(folded(name));
+    const RegStatus changed = run(Transaction::OneStatement, [&](SqlCipherConnection& c) {
+        return updateValue(c, root, keyPath, valueName, data) ? RegStatus::Ok : RegStatus::NotFound;
+    });
+    if (changed != RegStatus::NotFound)
+        return changed;
+    return run(Transaction::Write, [&](SqlCipherConnection& c) {
+        if (updateValue(c, root, keyPath, valueName, data))
+            return RegStatus::Ok;
+        exec(c,
+             "INSERT INTO reg_values (root, key, folded, name, data) SELECT ?, ?, ?, ?, ?"
+             " WHERE ? = '' OR EXISTS (SELECT 1 FROM reg_keys WHERE root = ? AND folded = ?)",
+             {root, keyPath, valueName, text(name), text(data), keyPath, root, keyPath});
+        return sqlite3_changes(c.handle) > 0 ? RegStatus::Ok : RegStatus::NotFound;
     });
 }
 
 RegStatus SqlCipherRegistryStore::createKey(const RegKey& parent, const QString& name)
 {
-    if (!validLevel(name))
+    if (!validLevel(name) || depthOf(parent.path) >= registry::kMaxKeyDepth)
         return RegStatus::Refused;
     const QString path = childPath(parent.path, name);
-    return run(true, [&](SqlCipherConnection& c) {
+    return run(Transaction::Write, [&](SqlCipherConnection& c) {
         if (!keyExists(c, parent.root, parent.path))
             return RegStatus::NotFound;
         exec(c, "INSERT OR IGNORE INTO reg_keys (root, folded, parent, name) VALUES (?, ?, ?, ?)",
@@ -218,17 +406,19 @@ RegStatus SqlCipherRegistryStore::createKey(const RegKey& parent, const QString&
     });
 }
 
-RegStatus SqlCipherRegistryStore::deleteKey(std::int32_t root, const QString& path)
+RegStatus SqlCipherRegistryStore::deleteTree(std::int32_t root, const QString& path)
 {
     if (!registry::isPlatformRoot(root) || path.isEmpty() || !validPath(path))
         return RegStatus::Refused;
-    return run(true, [&](SqlCipherConnection& c) {
+    const Variant key = text(folded(path));
+    const Below below(folded(path));
+    return run(Transaction::Write, [&](SqlCipherConnection& c) {
         if (!keyExists(c, root, path))
             return RegStatus::NotFound;
-        if (hasSubkeys(c, root, path))
-            return RegStatus::Refused;
-        exec(c, "DELETE FROM reg_values WHERE root = ? AND key = ?", {number(root), text(folded(path))});
-        exec(c, "DELETE FROM reg_keys WHERE root = ? AND folded = ?", {number(root), text(folded(path))});
+        exec(c, "DELETE FROM reg_values WHERE root = ? AND key >= ? AND key < ?", {number(root), below.from, below.to});
+        exec(c, "DELETE FROM reg_values WHERE root = ? AND key = ?", {number(root), key});
+        exec(c, "DELETE FROM reg_keys WHERE root = ? AND folded >= ? AND folded < ?", {number(root), below.from, below.to});
+        exec(c, "DELETE FROM reg_keys WHERE root = ? AND folded = ?", {number(root), key});
         return RegStatus::Ok;
     });
 }
@@ -237,7 +427,7 @@ RegStatus SqlCipherRegistryStore::deleteValue(const RegKey& key, const QString& 
 {
     if (!validValueName(name))
         return RegStatus::Refused;
-    return run(true, [&](SqlCipherConnection& c) {
+    return run(Transaction::OneStatement, [&](SqlCipherConnection& c) {
         exec(c, "DELETE FROM reg_values WHERE root = ? AND key = ? AND folded = ?",
              {number(key.root), text(folded(key.path)), text(folded(name))});
         return sqlite3_changes(c.handle) > 0 ? RegStatus::Ok : RegStatus::NotFound;
