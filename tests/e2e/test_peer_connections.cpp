@@ -1,15 +1,19 @@
 // Direct connections to the server, without the bus daemon: the address it
 // offers, the same objects, references, events and client objects as on the
 // bus, the post bus and the clipboard shared with bus clients, and a process
-// of another user turned away.
+// of another user turned away. A peer is its connection whatever sender its
+// messages name.
 
 #include "BusFixture.h"
 
 #include "automation/BusNames.h"
+#include "automation/sdbus/SdCalls.h"
+#include "automation/sdbus/SdWire.h"
 #include "qv/ClientError.h"
 #include "qv/ClientValue.h"
 #include "qv/Proxies.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -22,7 +26,71 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Error names in a failure as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 using namespace qv;
+
+namespace {
+
+// A client on the direct socket written with sd-bus, which lets a message
+// carry any SENDER, as any program on the socket can write one.
+class SdPeer {
+public:
+    explicit SdPeer(const QString& address)
+    {
+        sd_bus_new(&bus_);
+        sd_bus_set_address(bus_, address.toUtf8().constData());
+        started_ = sd_bus_start(bus_) >= 0;
+    }
+    ~SdPeer() { sd_bus_flush_close_unref(bus_); }
+    SdPeer(const SdPeer&) = delete;
+    SdPeer& operator=(const SdPeer&) = delete;
+
+    bool isStarted() const { return started_; }
+    // The answer to `call` sent in the name of `sender` (its own when empty).
+    wire::BusMessage call(const wire::BusMessage& call, const QString& sender = QString())
+    {
+        sd_bus_message* m = sdbus::newMethodCall(bus_, nullptr, call);
+        if (!sender.isEmpty()) {
+            EXPECT_GE(sd_bus_message_set_sender(m, sender.toUtf8().constData()), 0);
+        }
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        const int r = sd_bus_call(bus_, m, 30 * 1000 * 1000, &error, &reply);
+        wire::BusMessage answer = r >= 0 ? sdbus::readMessage(reply)
+                                         : wire::BusMessage::error(QString::fromUtf8(error.name ? error.name : "(none)"),
+                                                                   QString::fromUtf8(error.message ? error.message : ""));
+        sd_bus_error_free(&error);
+        sd_bus_message_unref(reply);
+        sd_bus_message_unref(m);
+        return answer;
+    }
+
+private:
+    sd_bus* bus_ = nullptr;
+    bool started_ = false;
+};
+
+wire::BusMessage createObject(const QString& className)
+{
+    return wire::BusMessage::methodCall({}, busname::RootPath, busname::FactoryInterface, QStringLiteral("CreateObject"),
+                                        {wire::BusValue::string(busname::ProgIdPrefix + className)});
+}
+
+wire::BusMessage meterLEnd(const QString& path)
+{
+    return wire::BusMessage::methodCall({}, path, busname::Properties, QStringLiteral("Get"),
+                                        {wire::BusValue::string(QStringLiteral("qv_Runtime._qv_Meter")),
+                                         wire::BusValue::string(QStringLiteral("lEnd"))});
+}
+
+wire::BusMessage release(const QString& path)
+{
+    return wire::BusMessage::methodCall({}, path, busname::ObjectInterface, QStringLiteral("Release"), {});
+}
+
+}  // namespace
 
 class PeerConnectionTest : public BusFixture {
 protected:
@@ -203,6 +271,36 @@ TEST_F(PeerConnectionTest, AProcessOfAnotherUserIsTurnedAway)
     auto p = peer();
     client::Misc misc(p);
     EXPECT_TRUE(misc.handle().isValid());
+}
+
+TEST_F(PeerConnectionTest, APeerIsItsConnectionWhateverSenderItWrites)
+{
+    // A bus client's meter, and names a peer could claim: that client's,
+    // the bus daemon's, the server's own.
+    const QDBusMessage made = bus().call(QDBusMessage::createMethodCall(busname::Service, busname::RootPath,
+                                                                        busname::FactoryInterface, QStringLiteral("CreateObject"))
+                                         << QStringLiteral("qv_Runtime.qv_Meter"));
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << qPrintable(made.errorMessage());
+    const QString meter = made.arguments().value(0).value<QDBusObjectPath>().path();
+    const QString server = bus().interface()->serviceOwner(busname::Service).value();
+    ASSERT_FALSE(server.isEmpty());
+
+    SdPeer forger(peerAddress());
+    ASSERT_TRUE(forger.isStarted());
+    for (const QString& name : {bus().baseService(), QStringLiteral("org.freedesktop.DBus"), server}) {
+        SCOPED_TRACE(qPrintable(name));
+        EXPECT_EQ(forger.call(meterLEnd(meter), name).errorName, QString(buserror::AccessDenied));
+        EXPECT_EQ(forger.call(release(meter), name).errorName, QString(buserror::AccessDenied));
+        // What it creates in any name is its connection's.
+        const wire::BusMessage own = forger.call(createObject(QStringLiteral("qv_Meter")), name);
+        ASSERT_FALSE(own.isError()) << qPrintable(own.errorText());
+        const wire::BusMessage read = forger.call(meterLEnd(own.args.value(0).text()));
+        EXPECT_FALSE(read.isError()) << qPrintable(read.errorName);
+    }
+    // The bus client's meter is still there, and still its own.
+    QDBusMessage get = QDBusMessage::createMethodCall(busname::Service, meter, busname::Properties, QStringLiteral("Get"));
+    get << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd");
+    EXPECT_EQ(bus().call(get).type(), QDBusMessage::ReplyMessage);
 }
 
 // A server without a runtime folder offers no direct way: clients stay on

@@ -198,13 +198,13 @@ void appendOne(sd_bus_message* m, const BusValue& v)
 
 QList<BusValue> readArguments(sd_bus_message* m) { return readItems(m, sd_bus_message_get_signature(m, 0)); }
 
-wire::BusMessage readMessage(sd_bus_message* m, const QString& sender)
+wire::BusMessage readMessage(sd_bus_message* m, const QString& connection)
 {
     wire::BusMessage out;
     out.type = typeOf(m);
-    const char* from = sd_bus_message_get_sender(m);
-    out.sender = from ? QString::fromUtf8(from) : sender;
-    out.destination = textOf(sd_bus_message_get_destination(m));
+    const bool direct = !connection.isEmpty();
+    out.sender = direct ? connection : textOf(sd_bus_message_get_sender(m));
+    out.destination = direct ? QString() : textOf(sd_bus_message_get_destination(m));
     out.path = textOf(sd_bus_message_get_path(m));
     out.interface = textOf(sd_bus_message_get_interface(m));
     out.member = textOf(sd_bus_message_get_member(m));

@@ -14,9 +14,11 @@ namespace qv::sdbus {
 // descriptor) and for a message that ends early.
 QList<wire::BusValue> readArguments(sd_bus_message* m);
 
-// The whole message in our terms; `sender` names the connection it came
-// from when the message carries none (peer to peer).
-wire::BusMessage readMessage(sd_bus_message* m, const QString& sender = QString());
+// The whole message in our terms. `connection` names the direct connection
+// it came on, empty for the bus. On a direct connection the caller is that
+// connection, whatever SENDER or DESTINATION the message itself carries:
+// only the bus daemon vouches for those, and a peer could write any name.
+wire::BusMessage readMessage(sd_bus_message* m, const QString& connection = QString());
 
 // Appends the values. Throws AutomationError (type mismatch) for a value
 // D-Bus refuses (an object path or signature of the wrong form).
