@@ -2,13 +2,17 @@
 // offers, the same objects, references, events and client objects as on the
 // bus, the post bus and the clipboard shared with bus clients, and a process
 // of another user turned away. A peer is its connection whatever sender its
-// messages name.
+// messages name, and what peers can make the server hold is bounded: how
+// many connect, how long one takes to authenticate, answers left unread, the
+// size of a message.
 
 #include "BusFixture.h"
 
 #include "automation/BusNames.h"
+#include "automation/sdbus/SdBusTransport.h"
 #include "automation/sdbus/SdCalls.h"
 #include "automation/sdbus/SdWire.h"
+#include "support/RawDBus.h"
 #include "qv/ClientError.h"
 #include "qv/ClientValue.h"
 #include "qv/Proxies.h"
@@ -18,6 +22,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cstring>
 #include <sys/socket.h>
@@ -30,6 +35,7 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace qv;
+namespace raw = qv::test::raw;
 
 namespace {
 
@@ -111,6 +117,19 @@ protected:
     }
 
     QString socketPath() { return peerAddress().section(QLatin1Char('='), 1); }
+
+    // A raw connection that has authenticated; -1 when the server closed it
+    // or did not answer.
+    static int authenticatedConnection(const QByteArray& socket)
+    {
+        const int fd = raw::connectTo(socket);
+        const QByteArray hello = raw::authentication();
+        if (fd >= 0 && raw::writeSome(fd, hello, 5000) == hello.size() && raw::answeredOk(fd, 10000))
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
 
     // A client of the client library, which goes straight to the server.
     client::Connection peer() { return client::Connection(address_, client::Connection::Route::Direct); }
@@ -301,6 +320,122 @@ TEST_F(PeerConnectionTest, APeerIsItsConnectionWhateverSenderItWrites)
     QDBusMessage get = QDBusMessage::createMethodCall(busname::Service, meter, busname::Properties, QStringLiteral("Get"));
     get << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd");
     EXPECT_EQ(bus().call(get).type(), QDBusMessage::ReplyMessage);
+}
+
+TEST_F(PeerConnectionTest, MoreDirectConnectionsThanTheServerServesAreClosedUnanswered)
+{
+    const QByteArray socket = socketPath().toLocal8Bit();
+    std::vector<int> served;
+    const auto closeAll = qScopeGuard([&served] {
+        for (int fd : served)
+            ::close(fd);
+    });
+    for (int i = 0; i < sdbus::kMaxPeers; ++i) {
+        served.push_back(authenticatedConnection(socket));
+        ASSERT_GE(served.back(), 0) << "connection " << i;
+    }
+    EXPECT_LT(authenticatedConnection(socket), 0) << "one more than the server serves was answered";
+    EXPECT_FALSE(classesWithObjects().isNull()) << "bus clients are served as before";
+    // When one ends, a new one is served again.
+    ::close(served.back());
+    served.back() = -1;
+    EXPECT_TRUE(waitUntil([&] { return (served.back() = authenticatedConnection(socket)) >= 0; }));
+}
+
+TEST_F(PeerConnectionTest, APeerThatReadsNoAnswerIsReadNoFurtherWhileOthersAreServed)
+{
+    constexpr int kCalls = 50000;
+    constexpr int kChunk = 500;
+    const int fd = raw::connectTo(socketPath().toLocal8Bit());
+    ASSERT_GE(fd, 0);
+    const auto closeIt = qScopeGuard([fd] { ::close(fd); });
+    const QByteArray hello = raw::authentication();
+    ASSERT_EQ(raw::writeSome(fd, hello, 5000), hello.size());
+    const QByteArray call = raw::methodCall(1, {"/qv_Runtime", "org.freedesktop.DBus.Introspectable", "Introspect"});
+    const QByteArray chunk = call.repeated(kChunk);
+    // Calls go out until the server has taken none of them for two seconds.
+    qsizetype written = 0;
+    for (int i = 0; i < kCalls / kChunk; ++i) {
+        const qsizetype n = raw::writeSome(fd, chunk, 2000);
+        written += n;
+        if (n < chunk.size())
+            break;
+    }
+    const int sent = int(written / call.size());
+    EXPECT_LT(sent, kCalls) << "the server read every call while none of its answers was read";
+
+    EXPECT_FALSE(classesWithObjects().isNull()) << "bus clients are served meanwhile";
+    auto p = peer();
+    client::Meter meter(p);
+    meter.setLEnd(3);
+    EXPECT_EQ(meter.lEnd(), 3) << "other peers are served meanwhile";
+
+    // Once it reads, it gets an answer to every call it sent whole.
+    raw::Stream answers;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QByteArray bytes;
+            raw::readAvailable(fd, bytes);
+            return answers.feed(bytes) >= sent;
+        },
+        60000));
+}
+
+TEST_F(PeerConnectionTest, AMessageLargerThanAnyMemberTakesIsRefusedOnEitherRoute)
+{
+    QDBusConnection direct = rawPeer();
+    const struct {
+        const char* what;
+        QDBusConnection* connection;
+        QString service;
+    } routes[] = {{"on the bus", &bus(), busname::Service}, {"direct", &direct, QString()}};
+    const struct {
+        qsizetype size;
+        QLatin1String error;
+    } progIds[] = {{3 << 20, buserror::ClassNotRegistered}, {5 << 20, buserror::LimitsExceeded}};
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.what);
+        for (const auto& progId : progIds) {
+            SCOPED_TRACE(progId.size);
+            QDBusMessage create = QDBusMessage::createMethodCall(route.service, busname::RootPath, busname::FactoryInterface,
+                                                                 QStringLiteral("CreateObject"));
+            create << QString(progId.size, QLatin1Char('x'));
+            EXPECT_EQ(route.connection->call(create, QDBus::Block, 60000).errorName(), QString(progId.error));
+        }
+        const QDBusMessage made = route.connection->call(
+            QDBusMessage::createMethodCall(route.service, busname::RootPath, busname::FactoryInterface, QStringLiteral("CreateObject"))
+            << QStringLiteral("qv_Runtime.qv_Meter"));
+        EXPECT_EQ(made.type(), QDBusMessage::ReplyMessage) << "the connection is served on";
+    }
+}
+
+// Connections that take long to authenticate are closed after a short time
+// here, where a test can wait for it.
+class ShortAuthenticationTest : public PeerConnectionTest {
+protected:
+    void prepareServerEnvironment(QProcessEnvironment& e) override
+    {
+        e.insert(QStringLiteral("QV_PEER_AUTH_TIMEOUT_MS"), QStringLiteral("300"));
+    }
+};
+
+TEST_F(ShortAuthenticationTest, AConnectionThatDoesNotAuthenticateInTimeIsClosedAndTheOthersStay)
+{
+    auto p = peer();
+    client::Meter meter(p);
+    meter.setLEnd(5);
+    const QByteArray path = socketPath().toLocal8Bit();
+    const int silent = raw::connectTo(path);
+    const int halfway = raw::connectTo(path);
+    const auto closeThem = qScopeGuard([&] {
+        ::close(silent);
+        ::close(halfway);
+    });
+    ASSERT_GE(silent, 0);
+    ASSERT_GE(halfway, 0);
+    raw::writeSome(halfway, QByteArray("\0AUTH EXTERNAL ", 15), 5000);
+    EXPECT_TRUE(waitUntil([&] { return raw::closedByPeer(silent) && raw::closedByPeer(halfway); }));
+    EXPECT_EQ(meter.lEnd(), 5) << "an authenticated connection stays";
 }
 
 // A server without a runtime folder offers no direct way: clients stay on

@@ -1,8 +1,8 @@
 // The sd-bus form of the bus values: every shape of the contract written
 // into an sd-bus message and read back unchanged, values D-Bus refuses
 // turned into type mismatches, the caller of a direct connection being that
-// connection whatever the message names, and a peer's own objects named
-// after its connection.
+// connection whatever the message names, a message measured before it is
+// decoded, and a peer's own objects named after its connection.
 
 #include "automation/BusValue.h"
 #include "automation/Wire.h"
@@ -141,6 +141,38 @@ TEST_F(SdWire, OnADirectConnectionTheCallerIsTheConnectionWhateverTheMessageSays
         const wire::BusMessage read = sdbus::readMessage(m.get(), QString::fromLatin1(c.connection));
         EXPECT_EQ(read.sender.toStdString(), c.caller);
         EXPECT_EQ(read.destination.toStdString(), c.destination);
+    }
+}
+
+TEST_F(SdWire, AMessageIsMeasuredWhereItLiesAndStaysReadable)
+{
+    const QString longText(1 << 20, QLatin1Char('x'));
+    QList<BusValue> shortTexts;
+    for (int i = 0; i < 100000; ++i)
+        shortTexts << BusValue::string(QStringLiteral("ab"));
+    QList<BusValue> bytes;
+    for (int i = 0; i < 256 * 1024; ++i)
+        bytes << BusValue::byte(std::uint8_t(i));
+    const struct {
+        const char* what;
+        QList<BusValue> values;
+        std::size_t payload;  // what the arguments carry, at least
+    } cases[] = {
+        {"a few small values", {BusValue::int32(1), BusValue::string(QStringLiteral("ab"))}, 6},
+        {"a long text", {BusValue::string(longText)}, 1 << 20},
+        {"a block of bytes", {BusValue::array(QStringLiteral("y"), bytes)}, 256 * 1024},
+        {"many short texts", {BusValue::array(QStringLiteral("s"), shortTexts)}, 200000},
+        {"a long text inside a variant inside a structure",
+         {BusValue::structure({BusValue::int32(2), BusValue::variant(BusValue::string(longText))})}, (1 << 20) + 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Message m = newMessage();
+        sdbus::appendArguments(m.get(), c.values);
+        seal(m.get());
+        EXPECT_GE(sdbus::argumentBytes(m.get(), SIZE_MAX), c.payload);
+        EXPECT_GT(sdbus::argumentBytes(m.get(), c.payload / 2), c.payload / 2) << "stops past the limit, not below it";
+        EXPECT_EQ(sdbus::readArguments(m.get()), c.values) << "the measuring leaves it where the reading begins";
     }
 }
 
