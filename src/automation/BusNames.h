@@ -41,6 +41,8 @@ inline constexpr QLatin1String CallAbandoned{"qv_Runtime.Error.CallAbandoned"};
 inline constexpr QLatin1String Failed{"org.freedesktop.DBus.Error.Failed"};
 inline constexpr QLatin1String AccessDenied{"org.freedesktop.DBus.Error.AccessDenied"};
 inline constexpr QLatin1String InvalidArgs{"org.freedesktop.DBus.Error.InvalidArgs"};
+// A message larger than the receiver reads.
+inline constexpr QLatin1String LimitsExceeded{"org.freedesktop.DBus.Error.LimitsExceeded"};
 inline constexpr QLatin1String UnknownObject{"org.freedesktop.DBus.Error.UnknownObject"};
 inline constexpr QLatin1String UnknownInterface{"org.freedesktop.DBus.Error.UnknownInterface"};
 inline constexpr QLatin1String UnknownMethod{"org.freedesktop.DBus.Error.UnknownMethod"};

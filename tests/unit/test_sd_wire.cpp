@@ -1,7 +1,8 @@
 // The sd-bus form of the bus values: every shape of the contract written
 // into an sd-bus message and read back unchanged, values D-Bus refuses
-// turned into type mismatches, and a peer's own objects named after its
-// connection.
+// turned into type mismatches, the caller of a direct connection being that
+// connection whatever the message names, a message measured before it is
+// decoded, and a peer's own objects named after its connection.
 
 #include "automation/BusValue.h"
 #include "automation/Wire.h"
@@ -49,19 +50,24 @@ protected:
         bus_.reset();  // closes fds_[0]
         close(fds_[1]);
     }
-    Message newMessage()
+    Message newMessage(const char* destination = nullptr)
     {
         sd_bus_message* m = nullptr;
-        EXPECT_GE(sd_bus_message_new_method_call(bus_.get(), &m, nullptr, "/qv_Runtime/qv_Meter/1", "x.y", "Z"), 0);
+        EXPECT_GE(sd_bus_message_new_method_call(bus_.get(), &m, destination, "/qv_Runtime/qv_Meter/1", "x.y", "Z"), 0);
         return Message(m);
+    }
+    // `m` as a receiver gets it: sealed, at its first argument.
+    static void seal(sd_bus_message* m)
+    {
+        EXPECT_GE(sd_bus_message_seal(m, 1, 0), 0);
+        EXPECT_GE(sd_bus_message_rewind(m, true), 0);
     }
     // The values as a receiver reads them.
     QList<BusValue> roundTrip(const QList<BusValue>& values)
     {
         Message m = newMessage();
         sdbus::appendArguments(m.get(), values);
-        EXPECT_GE(sd_bus_message_seal(m.get(), 1, 0), 0);
-        EXPECT_GE(sd_bus_message_rewind(m.get(), true), 0);
+        seal(m.get());
         return sdbus::readArguments(m.get());
     }
 
@@ -108,6 +114,65 @@ TEST_F(SdWire, ValuesDBusRefusesAreTypeMismatches)
         } catch (const AutomationError& e) {
             EXPECT_EQ(e.number(), vberr::TypeMismatch);
         }
+    }
+}
+
+TEST_F(SdWire, OnADirectConnectionTheCallerIsTheConnectionWhateverTheMessageSays)
+{
+    const struct {
+        const char* what;
+        const char* sender;      // what the message says, if anything
+        const char* connection;  // the direct connection it came on; empty for the bus
+        const char* caller;
+        const char* destination;
+    } cases[] = {
+        {"the bus daemon's word is taken", ":1.7", "", ":1.7", "qv_Runtime.Server"},
+        {"a direct message that names nobody", nullptr, "peer:3", "peer:3", ""},
+        {"a direct message in a bus client's name", ":1.7", "peer:3", "peer:3", ""},
+        {"a direct message in the bus daemon's name", "org.freedesktop.DBus", "peer:3", "peer:3", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Message m = newMessage("qv_Runtime.Server");
+        if (c.sender) {
+            ASSERT_GE(sd_bus_message_set_sender(m.get(), c.sender), 0);
+        }
+        seal(m.get());
+        const wire::BusMessage read = sdbus::readMessage(m.get(), QString::fromLatin1(c.connection));
+        EXPECT_EQ(read.sender.toStdString(), c.caller);
+        EXPECT_EQ(read.destination.toStdString(), c.destination);
+    }
+}
+
+TEST_F(SdWire, AMessageIsMeasuredWhereItLiesAndStaysReadable)
+{
+    const QString longText(1 << 20, QLatin1Char('x'));
+    QList<BusValue> shortTexts;
+    for (int i = 0; i < 100000; ++i)
+        shortTexts << BusValue::string(QStringLiteral("ab"));
+    QList<BusValue> bytes;
+    for (int i = 0; i < 256 * 1024; ++i)
+        bytes << BusValue::byte(std::uint8_t(i));
+    const struct {
+        const char* what;
+        QList<BusValue> values;
+        std::size_t payload;  // what the arguments carry, at least
+    } cases[] = {
+        {"a few small values", {BusValue::int32(1), BusValue::string(QStringLiteral("ab"))}, 6},
+        {"a long text", {BusValue::string(longText)}, 1 << 20},
+        {"a block of bytes", {BusValue::array(QStringLiteral("y"), bytes)}, 256 * 1024},
+        {"many short texts", {BusValue::array(QStringLiteral("s"), shortTexts)}, 200000},
+        {"a long text inside a variant inside a structure",
+         {BusValue::structure({BusValue::int32(2), BusValue::variant(BusValue::string(longText))})}, (1 << 20) + 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Message m = newMessage();
+        sdbus::appendArguments(m.get(), c.values);
+        seal(m.get());
+        EXPECT_GE(sdbus::argumentBytes(m.get(), SIZE_MAX), c.payload);
+        EXPECT_GT(sdbus::argumentBytes(m.get(), c.payload / 2), c.payload / 2) << "stops past the limit, not below it";
+        EXPECT_EQ(sdbus::readArguments(m.get()), c.values) << "the measuring leaves it where the reading begins";
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,7 +17,13 @@ namespace qv::sdbus {
 
 namespace {
 
-QString lastErrno() { return QString::fromLocal8Bit(std::strerror(errno)); }
+// How long the listener rests when the process has no descriptor left.
+constexpr int kRetryMs = 250;
+
+QString describe(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString lastErrno() { return describe(errno); }
+
+bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
 
 // The user of the process at the other end of a connected Unix socket.
 bool peerUid(int fd, uid_t* uid)
@@ -65,6 +72,9 @@ PeerListener::PeerListener(const QString& folder, std::function<void(int fd)> ac
         return;
     notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &PeerListener::acceptAll);
+    retry_.setSingleShot(true);
+    retry_.setInterval(kRetryMs);
+    connect(&retry_, &QTimer::timeout, this, &PeerListener::resume);
 }
 
 PeerListener::~PeerListener()
@@ -112,12 +122,33 @@ QString PeerListener::address() const
     return isListening() ? QStringLiteral("unix:path=") + path_ : QString();
 }
 
+void PeerListener::resume()
+{
+    retry_.stop();
+    if (notifier_)
+        notifier_->setEnabled(true);
+}
+
+void PeerListener::waitForDescriptors(int error)
+{
+    // The waiting connection keeps the socket readable: left on, the
+    // notifier would wake the loop at once, again and again.
+    notifier_->setEnabled(false);
+    retry_.start();
+    if (!std::exchange(toldOutOfDescriptors_, true))
+        qCWarning(lcTransport) << "no descriptor left for a direct connection: it waits" << describe(error);
+}
+
 void PeerListener::acceptAll()
 {
     for (;;) {
         const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
+        if (fd < 0) {
+            if (outOfDescriptors(errno))
+                waitForDescriptors(errno);
             return;
+        }
+        toldOutOfDescriptors_ = false;
         uid_t uid = 0;
         if (!peerUid(fd, &uid) || uid != geteuid()) {
             qCWarning(lcTransport) << "refused a direct connection of another user (uid" << uid << ")";

@@ -1,11 +1,15 @@
 #pragma once
 // The socket on which processes of the same user reach the server directly,
 // without the bus daemon: a Unix socket of this process in a folder only the
-// user may enter. A connection from another user is closed unread.
+// user may enter. A connection from another user is closed unread. While the
+// process has no descriptor left for a new connection the listener stops
+// accepting (it would only be woken again and again) and tries again after a
+// moment, or at once when told a connection has ended.
 
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -22,6 +26,10 @@ public:
     bool isListening() const { return fd_ >= 0; }
     // The D-Bus address of the socket ("unix:path=..."); empty when not listening.
     QString address() const;
+    // False while it waits for descriptors to become free.
+    bool isAccepting() const { return notifier_ && notifier_->isEnabled(); }
+    // A descriptor has become free: accept again if it waited for one.
+    void resume();
     // The folder's own default: "$XDG_RUNTIME_DIR/qv_Runtime"; empty without
     // a runtime folder.
     static QString defaultFolder();
@@ -29,11 +37,14 @@ public:
 private:
     bool listen(const QString& folder);
     void acceptAll();
+    void waitForDescriptors(int error);
 
     std::function<void(int)> accepted_;
     int fd_ = -1;
     QString path_;
     QSocketNotifier* notifier_ = nullptr;
+    QTimer retry_;
+    bool toldOutOfDescriptors_ = false;  // said once until accepting works again
 };
 
 // Makes `folder` (and not its parents) a folder of this user with mode 0700.

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <malloc.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qv::sdbus {
 
@@ -23,6 +25,18 @@ namespace {
 constexpr QLatin1String kPeerPrefix{"peer:"};
 
 bool isPeerName(const QString& name) { return name.startsWith(kPeerPrefix); }
+
+int peerAuthTimeoutMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("QV_PEER_AUTH_TIMEOUT_MS", &ok);
+    return ok && ms > 0 ? ms : kPeerAuthTimeoutMs;
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("a message of more than %1 bytes is not read").arg(kMaxMessageBytes);
+}
 
 class SdIncomingCall : public wire::IncomingCall {
 public:
@@ -73,7 +87,7 @@ struct SdBusTransport::Link {
 };
 
 SdBusTransport::SdBusTransport(const QString& peerFolder, std::function<void()> afterReading, QObject* parent)
-    : QObject(parent), afterReading_(std::move(afterReading))
+    : QObject(parent), authTimeoutMs_(peerAuthTimeoutMs()), afterReading_(std::move(afterReading))
 {
     sd_bus* bus = nullptr;
     const int r = sd_bus_open_user(&bus);
@@ -104,6 +118,9 @@ std::unique_ptr<SdBusTransport::Link> SdBusTransport::link(sd_bus* bus, const QS
     sd_bus_add_filter(bus, &l->filter, &SdBusTransport::onMessage, l.get());
     if (afterReading_)
         l->pump->setAfterProcess(afterReading_);
+    // The daemon reads what we send it; a peer might not.
+    if (!peerName.isEmpty())
+        l->pump->boundUnwritten(kPeerPauseAt, kPeerDropAt);
     return l;
 }
 
@@ -148,13 +165,20 @@ int SdBusTransport::onMessage(sd_bus_message* m, void* userdata, sd_bus_error*)
 
 void SdBusTransport::handle(Link& l, sd_bus_message* m)
 {
+    // Decoded, a message takes several times its size; sd-bus has read it
+    // whole already, but no more is made of it.
+    if (argumentBytes(m, kMaxMessageBytes) > kMaxMessageBytes) {
+        refuse(l, m, buserror::LimitsExceeded, tooLarge());
+        // Its memory is free once sd-bus lets go of it, after this handler.
+        QTimer::singleShot(0, this, [] { malloc_trim(0); });
+        return;
+    }
     wire::BusMessage converted;
     try {
         converted = readMessage(m, l.peerName);
     } catch (const AutomationError& e) {
         // An argument our values cannot hold: refused before any work.
-        SdIncomingCall refused(m, l.pump, {});
-        refused.answer(wire::BusMessage::error(buserror::InvalidArgs, e.description()));
+        refuse(l, m, buserror::InvalidArgs, e.description());
         return;
     }
     if (!l.peerName.isEmpty())
@@ -162,13 +186,42 @@ void SdBusTransport::handle(Link& l, sd_bus_message* m)
     handler_(std::make_shared<SdIncomingCall>(m, l.pump, std::move(converted)));
 }
 
+void SdBusTransport::refuse(Link& l, sd_bus_message* m, const QString& errorName, const QString& text)
+{
+    SdIncomingCall refused(m, l.pump, {});
+    refused.answer(wire::BusMessage::error(errorName, text));
+}
+
 void SdBusTransport::acceptPeer(int fd)
+{
+    if (peers_.size() >= kMaxPeers) {
+        if (!std::exchange(refusingPeers_, true))
+            qCWarning(lcTransport) << "serving" << kMaxPeers << "direct connections: more are refused until one ends";
+        close(fd);
+        return;
+    }
+    sd_bus* bus = startPeer(fd);
+    if (!bus)
+        return;
+    const QString name = kPeerPrefix + QString::number(++peerCount_);
+    std::unique_ptr<Link> l = link(bus, name);
+    BusPump* pump = l->pump;
+    peers_.insert(name, std::move(l));
+    // The descriptor of a connection that never says who it is would be
+    // missed by the ones that do.
+    QTimer::singleShot(authTimeoutMs_, pump, [pump] {
+        if (!pump->isReady())
+            pump->close();
+    });
+}
+
+sd_bus* SdBusTransport::startPeer(int fd)
 {
     sd_bus* bus = nullptr;
     sd_id128_t id{};
     if (sd_bus_new(&bus) < 0) {
         close(fd);
-        return;
+        return nullptr;
     }
     sd_id128_randomize(&id);
     int r = sd_bus_set_fd(bus, fd, fd);
@@ -179,10 +232,9 @@ void SdBusTransport::acceptPeer(int fd)
     if (r < 0) {
         qCWarning(lcTransport) << "a direct connection could not start:" << errnoText(r);
         sd_bus_unref(bus);  // closes fd
-        return;
+        return nullptr;
     }
-    const QString name = kPeerPrefix + QString::number(++peerCount_);
-    peers_.insert(name, link(bus, name));
+    return bus;
 }
 
 void SdBusTransport::peerClosed(const QString& name)
@@ -190,6 +242,10 @@ void SdBusTransport::peerClosed(const QString& name)
     // The link goes on the next turn: this runs inside its own pump.
     std::shared_ptr<Link> closing = peers_.take(name);
     QTimer::singleShot(0, this, [closing] {});
+    refusingPeers_ = false;
+    // Its descriptor is free: a listener that ran out of them may go on.
+    if (listener_)
+        listener_->resume();
     clientLeft(name);
 }
 
@@ -223,7 +279,8 @@ void SdBusTransport::call(const wire::BusMessage& call, int timeoutMs, ReplyHand
     const std::uint64_t usec = timeoutMs < 0 ? UINT64_MAX : std::max<std::uint64_t>(1, std::uint64_t(timeoutMs) * 1000u);
     // `done` stays ours when sd-bus refuses the call.
     auto shared = std::make_shared<ReplyHandler>(std::move(done));
-    const int r = callAsync(l->pump->bus(), m, usec, l->peerName, [shared](const wire::BusMessage& reply) { (*shared)(reply); });
+    const int r = callAsync(l->pump->bus(), m, usec, l->peerName, [shared](const wire::BusMessage& reply) { (*shared)(reply); },
+                            kMaxMessageBytes);
     sd_bus_message_unref(m);
     if (r < 0) {
         done = std::move(*shared);

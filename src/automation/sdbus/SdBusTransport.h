@@ -12,11 +12,30 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace qv::sdbus {
+
+// What the clients can make the server hold. Direct connections each take a
+// descriptor, and the server needs some for its own files: more than
+// kMaxPeers at once are closed unanswered, and one that has not
+// authenticated within kPeerAuthTimeoutMs (QV_PEER_AUTH_TIMEOUT_MS in the
+// environment, for tests) is closed.
+inline constexpr int kMaxPeers = 256;
+inline constexpr int kPeerAuthTimeoutMs = 5000;
+// A peer that leaves kPeerPauseAt answers unread gets no more of its calls
+// read until it reads; one that leaves kPeerDropAt messages unread (events
+// on top) is closed.
+inline constexpr std::uint64_t kPeerPauseAt = 64;
+inline constexpr std::uint64_t kPeerDropAt = 4096;
+// The largest message read, from the bus or a peer: many times the largest
+// argument a member takes (an ID list of 32767 record IDs is about half a
+// MB; settings texts and post fields are smaller).
+inline constexpr std::size_t kMaxMessageBytes = 4u << 20;
 
 class BusPump;
 class PeerListener;
@@ -54,8 +73,10 @@ private:
 
     std::unique_ptr<Link> link(sd_bus* bus, const QString& peerName);
     void acceptPeer(int fd);
+    sd_bus* startPeer(int fd);
     void peerClosed(const QString& name);
     void handle(Link& link, sd_bus_message* m);
+    void refuse(Link& link, sd_bus_message* m, const QString& errorName, const QString& text);
     bool isServed(const char* path) const;
     void watchBusName(const QString& client);
     void clientLeft(const QString& client);
@@ -66,6 +87,8 @@ private:
     std::unique_ptr<PeerListener> listener_;
     QHash<QString, std::shared_ptr<Link>> peers_;  // shared: a closing one outlives its entry briefly
     quint64 peerCount_ = 0;
+    int authTimeoutMs_ = kPeerAuthTimeoutMs;
+    bool refusingPeers_ = false;  // said once per time the limit is reached
     QHash<QString, std::vector<ClientGone>> watched_;
     QHash<QString, sd_bus_slot*> nameMatches_;
     QByteArray rootPrefix_;

@@ -13,17 +13,25 @@ namespace {
 struct PendingReply {
     ReplyHandler done;
     QString peerName;
+    std::size_t maxBytes;
 };
+
+wire::BusMessage readReply(sd_bus_message* m, const PendingReply& pending)
+{
+    if (pending.maxBytes != SIZE_MAX && argumentBytes(m, pending.maxBytes) > pending.maxBytes)
+        return wire::BusMessage::error(buserror::LimitsExceeded,
+                                       QStringLiteral("a reply of more than %1 bytes is not read").arg(pending.maxBytes));
+    try {
+        return readMessage(m, pending.peerName);
+    } catch (const AutomationError& e) {
+        return wire::BusMessage::error(buserror::InvalidArgs, e.description());
+    }
+}
 
 int onReply(sd_bus_message* m, void* userdata, sd_bus_error*)
 {
     auto* pending = static_cast<PendingReply*>(userdata);
-    wire::BusMessage reply;
-    try {
-        reply = readMessage(m, pending->peerName);
-    } catch (const AutomationError& e) {
-        reply = wire::BusMessage::error(buserror::InvalidArgs, e.description());
-    }
+    const wire::BusMessage reply = readReply(m, *pending);
     if (pending->done)
         std::exchange(pending->done, {})(reply);
     return 1;
@@ -74,9 +82,10 @@ sd_bus_message* newAnswer(sd_bus_message* call, const wire::BusMessage& answer)
     return reply;
 }
 
-int callAsync(sd_bus* bus, sd_bus_message* call, std::uint64_t timeoutUsec, const QString& peerName, ReplyHandler done)
+int callAsync(sd_bus* bus, sd_bus_message* call, std::uint64_t timeoutUsec, const QString& peerName, ReplyHandler done,
+              std::size_t maxReplyBytes)
 {
-    auto* pending = new PendingReply{std::move(done), peerName};
+    auto* pending = new PendingReply{std::move(done), peerName, maxReplyBytes};
     sd_bus_slot* slot = nullptr;
     const int r = sd_bus_call_async(bus, &slot, call, onReply, pending, timeoutUsec);
     if (r < 0) {

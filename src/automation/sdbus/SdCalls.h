@@ -7,6 +7,8 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace qv::sdbus {
@@ -21,9 +23,11 @@ sd_bus_message* newAnswer(sd_bus_message* call, const wire::BusMessage& answer);
 
 // Sends `call`; `done` gets the reply, or an error message when it failed
 // or the connection ended, from sd_bus_process(). No timeout when
-// timeoutUsec is UINT64_MAX. Returns sd-bus's result; `done` is not called
-// when it is negative.
+// timeoutUsec is UINT64_MAX. A reply whose arguments take more than
+// `maxReplyBytes` is not decoded: `done` gets LimitsExceeded. Returns
+// sd-bus's result; `done` is not called when it is negative.
 using ReplyHandler = std::function<void(const wire::BusMessage& reply)>;
-int callAsync(sd_bus* bus, sd_bus_message* call, std::uint64_t timeoutUsec, const QString& peerName, ReplyHandler done);
+int callAsync(sd_bus* bus, sd_bus_message* call, std::uint64_t timeoutUsec, const QString& peerName, ReplyHandler done,
+              std::size_t maxReplyBytes = SIZE_MAX);
 
 }  // namespace qv::sdbus

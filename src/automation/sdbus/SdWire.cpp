@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <cstring>
 
 namespace qv::sdbus {
@@ -118,6 +119,64 @@ BusValue readOne(sd_bus_message* m)
 
 QString textOf(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
+// ---- measuring -------------------------------------------------------------
+
+// What a value costs besides its payload: a length, a signature, alignment.
+constexpr std::size_t kValueOverhead = 8;
+
+bool isText(char type)
+{
+    return type == SD_BUS_TYPE_STRING || type == SD_BUS_TYPE_OBJECT_PATH || type == SD_BUS_TYPE_SIGNATURE;
+}
+
+bool isContainer(char type)
+{
+    return type == SD_BUS_TYPE_ARRAY || type == SD_BUS_TYPE_VARIANT || type == SD_BUS_TYPE_STRUCT ||
+           type == SD_BUS_TYPE_DICT_ENTRY;
+}
+
+// An array sd-bus hands out as one block: of a fixed-size basic type.
+bool isBlockArray(char type, const char* contents)
+{
+    return type == SD_BUS_TYPE_ARRAY && contents && contents[0] != '\0' && contents[1] == '\0' &&
+           std::strchr("ybnqiuxtd", contents[0]);
+}
+
+// Adds what the values from the current position to the end of the
+// container take. Stops past `limit`, and at anything unreadable, which the
+// reader refuses in its turn.
+std::size_t measureItems(sd_bus_message* m, std::size_t limit, std::size_t sum)
+{
+    char type = 0;
+    const char* contents = nullptr;
+    while (sum <= limit && sd_bus_message_peek_type(m, &type, &contents) > 0) {
+        sum += kValueOverhead;
+        if (isBlockArray(type, contents)) {
+            const void* block = nullptr;
+            size_t size = 0;
+            if (sd_bus_message_read_array(m, contents[0], &block, &size) < 0)
+                return sum;
+            sum += size;
+        } else if (isContainer(type)) {
+            if (sd_bus_message_enter_container(m, type, contents) < 0)
+                return sum;
+            sum = measureItems(m, limit, sum);
+            if (sum > limit || sd_bus_message_exit_container(m) < 0)
+                return sum;
+        } else if (isText(type)) {
+            const char* text = nullptr;
+            if (sd_bus_message_read_basic(m, type, &text) < 0)
+                return sum;
+            sum += std::strlen(text);
+        } else {
+            std::uint64_t fixed = 0;  // room for any fixed-size value
+            if (sd_bus_message_read_basic(m, type, &fixed) < 0)
+                return sum;
+        }
+    }
+    return sum;
+}
+
 wire::BusMessage::Type typeOf(sd_bus_message* m)
 {
     std::uint8_t type = 0;
@@ -198,13 +257,20 @@ void appendOne(sd_bus_message* m, const BusValue& v)
 
 QList<BusValue> readArguments(sd_bus_message* m) { return readItems(m, sd_bus_message_get_signature(m, 0)); }
 
-wire::BusMessage readMessage(sd_bus_message* m, const QString& sender)
+std::size_t argumentBytes(sd_bus_message* m, std::size_t limit)
+{
+    const std::size_t bytes = measureItems(m, limit, 0);
+    sd_bus_message_rewind(m, true);
+    return bytes;
+}
+
+wire::BusMessage readMessage(sd_bus_message* m, const QString& connection)
 {
     wire::BusMessage out;
     out.type = typeOf(m);
-    const char* from = sd_bus_message_get_sender(m);
-    out.sender = from ? QString::fromUtf8(from) : sender;
-    out.destination = textOf(sd_bus_message_get_destination(m));
+    const bool direct = !connection.isEmpty();
+    out.sender = direct ? connection : textOf(sd_bus_message_get_sender(m));
+    out.destination = direct ? QString() : textOf(sd_bus_message_get_destination(m));
     out.path = textOf(sd_bus_message_get_path(m));
     out.interface = textOf(sd_bus_message_get_interface(m));
     out.member = textOf(sd_bus_message_get_member(m));
