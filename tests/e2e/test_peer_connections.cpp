@@ -8,6 +8,8 @@
 
 #include "BusFixture.h"
 
+#include <QFile>
+
 #include "automation/BusNames.h"
 #include "automation/sdbus/SdBusTransport.h"
 #include "automation/sdbus/SdCalls.h"
@@ -239,13 +241,22 @@ TEST_F(PeerConnectionTest, PostMessagesAndClipboardAreasSpanPeersAndBusClients)
     EXPECT_EQ(busClip.sFile(), QStringLiteral("/srv/projekte/Halle 3.lv"));
 }
 
+// Catches a server that reads a peer's error object from somewhere else (or
+// not at all): the box it answers without a display must show what the
+// peer's object holds.
 TEST_F(PeerConnectionTest, TheServerReadsAPeersOwnObjectsOnItsConnection)
 {
+    const QString trace = windowsDir() + QStringLiteral("/trace.txt");
+    writeSettings(installedSettings() + "[Debug]\r\nDebugON=1\r\nSaveDebugIN=" + trace.toUtf8() + "\r\n");
     auto p = peer();
     client::Fehler fehler(p);
-    client::ErrorValue err(p, 53, QStringLiteral("Datei nicht gefunden"));
+    const QString description = QStringLiteral("Aufmass Halle 7 fehlt");
+    client::ErrorValue err(p, 4711, description);  // no text of its own: the description shows
     ASSERT_TRUE(err.ref().service.isEmpty()) << "a peer names its own objects without a bus name";
     EXPECT_NO_THROW(fehler.ErrorMsg(err));
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(description)) << "the box did not show the peer's error";
     client::Clip clip(p);
     clip.setOObject(err.ref());
     EXPECT_EQ(clip.oObject().ref.path, err.ref().path);
