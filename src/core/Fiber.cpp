@@ -37,30 +37,48 @@ std::vector<Stack>& stackPool()
     return pool;
 }
 
-Stack takeStack()
+std::size_t mappedStacks = 0;  // in use and kept in the pool
+std::size_t stackBound = Fiber::kDefaultMaxStacks;
+
+Stack mapStack()
 {
-    auto& pool = stackPool();
-    if (!pool.empty()) {
-        Stack s = pool.back();
-        pool.pop_back();
-        return s;
-    }
+    if (mappedStacks >= stackBound)
+        throw std::bad_alloc();
     Stack s;
     s.mappingSize = Fiber::kStackSize + Stack::guardSize();
     s.mapping = ::mmap(nullptr, s.mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (s.mapping == MAP_FAILED)
         throw std::bad_alloc();
-    ::mprotect(s.mapping, Stack::guardSize(), PROT_NONE);
+    // The guard page splits the mapping in two, which fails at the process's
+    // map count even where the mapping itself did not (it joined its
+    // neighbour): a stack without its guard would overflow into that.
+    if (::mprotect(s.mapping, Stack::guardSize(), PROT_NONE) != 0) {
+        ::munmap(s.mapping, s.mappingSize);
+        throw std::bad_alloc();
+    }
+    ++mappedStacks;
+    return s;
+}
+
+Stack takeStack()
+{
+    auto& pool = stackPool();
+    if (pool.empty())
+        return mapStack();
+    Stack s = pool.back();
+    pool.pop_back();
     return s;
 }
 
 void giveBackStack(const Stack& s)
 {
     auto& pool = stackPool();
-    if (pool.size() < kPooledStacks)
+    if (pool.size() < kPooledStacks) {
         pool.push_back(s);
-    else
-        ::munmap(s.mapping, s.mappingSize);
+        return;
+    }
+    ::munmap(s.mapping, s.mappingSize);
+    --mappedStacks;
 }
 
 Fiber* runningFiber = nullptr;
@@ -127,15 +145,31 @@ void endSwitch([[maybe_unused]] void* saved, [[maybe_unused]] const void** oldBo
 
 }  // namespace
 
-Fiber::Fiber(std::function<void()> body) : body_(std::move(body)), context_(std::make_unique<Context>()) {}
+Fiber::Fiber(std::function<void()> body) : body_(std::move(body)), context_(std::make_unique<Context>())
+{
+    // The stack is taken here, where a failure is the maker's to handle,
+    // not at the first resume in the middle of someone else's work.
+    Context& c = *context_;
+    c.suspended = boost::context::fiber(std::allocator_arg, PooledStack{&c.stackBottom, &c.stackSize},
+                                        [this, &c](boost::context::fiber&& from) { return c.enter(*this, std::move(from)); });
+}
 
 Fiber::~Fiber()
 {
     if (started_ && !finished_)
         std::abort();  // its stack holds live frames that would never unwind
+    if (!started_) {
+        // Runs to its end without its body, so that its stack goes back
+        // through a switch AddressSanitizer is told of.
+        body_ = nullptr;
+        resume();
+    }
 }
 
 Fiber* Fiber::current() { return runningFiber; }
+
+std::size_t Fiber::maxStacks() { return stackBound; }
+void Fiber::setMaxStacks(std::size_t stacks) { stackBound = stacks; }
 
 boost::context::fiber Fiber::Context::enter(Fiber& self, boost::context::fiber&& from)
 {
@@ -150,7 +184,8 @@ boost::context::fiber Fiber::Context::enter(Fiber& self, boost::context::fiber&&
 void Fiber::run()
 {
     try {
-        body_();
+        if (body_)
+            body_();
     } catch (...) {
         std::abort();
     }
@@ -161,11 +196,7 @@ void Fiber::resume()
     if (finished_ || runningFiber == this)
         return;
     Context& c = *context_;
-    if (!started_) {
-        started_ = true;
-        c.suspended = boost::context::fiber(std::allocator_arg, PooledStack{&c.stackBottom, &c.stackSize},
-                                            [this, &c](boost::context::fiber&& from) { return c.enter(*this, std::move(from)); });
-    }
+    started_ = true;
     Fiber* previous = runningFiber;
     runningFiber = this;
     void* fake = nullptr;

@@ -3,13 +3,16 @@
 #include "core/Fiber.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QTimer>
 
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <list>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -24,10 +27,11 @@ struct Worker;
 struct Task {
     QString owner;
     std::function<void()> work;
-    Worker* worker = nullptr;  // the fiber it runs on, from its first step on
+    Worker* worker = nullptr;  // the fiber it runs on, taken when it is spawned
     bool cancelled = false;
     bool done = false;
     std::shared_ptr<Resume::Wait> wait;  // the wait it is suspended in
+    std::list<std::unique_ptr<Task>>::iterator self;  // its place among the tasks
 };
 
 // A fiber that runs tasks one after the other. Most calls end without ever
@@ -46,6 +50,7 @@ class Scheduler {
 public:
     Scheduler()
     {
+        idle_.reserve(kIdleWorkers);  // giving a worker back never fails
         drainTimer_.setSingleShot(true);
         drainTimer_.setInterval(0);
         QObject::connect(&drainTimer_, &QTimer::timeout, [this] { drain(); });
@@ -62,19 +67,30 @@ public:
 
     Task* current() const { return current_; }
 
-    void spawn(const QString& owner, std::function<void()> work)
+    bool spawn(const QString& owner, std::function<void()> work)
     {
-        tasks_.push_back(std::make_unique<Task>());
-        Task* t = tasks_.back().get();
-        t->owner = owner;
+        Task* t = nullptr;
+        try {
+            t = enrol(owner);
+            // The fiber now, while the spawner can still be told that there
+            // is none: taken later, a failure would have nobody to go to.
+            t->worker = takeWorker();
+            t->worker->task = t;
+            ready_.push_back(t);
+        } catch (const std::bad_alloc&) {
+            if (t)
+                discard(t);
+            qCWarning(lcTasks) << "no room for a task of" << ownerName(owner) << "(out of memory or of fiber stacks)";
+            return false;
+        }
         t->work = std::move(work);
-        ready_.push_back(t);
         // From the event loop a new task starts at once; its first steps
         // are the answer to whatever started it.
         if (!current_ && !draining_)
             drain();
         else
             postDrain();
+        return true;
     }
 
     // A suspended task goes on later, from the event loop, never inside the
@@ -85,13 +101,7 @@ public:
         postDrain();
     }
 
-    int countOwnedBy(const QString& owner) const
-    {
-        int n = 0;
-        for (const auto& t : tasks_)
-            n += t->owner == owner ? 1 : 0;
-        return n;
-    }
+    int countOwnedBy(const QString& owner) const { return owned_.value(owner); }
     int count() const { return static_cast<int>(tasks_.size()); }
 
     void continueReady()
@@ -143,9 +153,9 @@ private:
             idle_.pop_back();
             return w;
         }
-        auto* w = new Worker;
-        w->fiber = std::make_unique<Fiber>([w] { serve(*w); });
-        return w;
+        auto w = std::make_unique<Worker>();
+        w->fiber = std::make_unique<Fiber>([raw = w.get()] { serve(*raw); });
+        return w.release();
     }
 
     void giveBack(Worker* w)
@@ -164,13 +174,14 @@ private:
         delete w;
     }
 
+    static QString ownerName(const QString& owner) { return owner.isEmpty() ? QStringLiteral("the server") : owner; }
+
     static void body(Task& t)
     {
         try {
             t.work();
         } catch (const std::exception& e) {
-            qCWarning(lcTasks) << "a task of" << (t.owner.isEmpty() ? QStringLiteral("the server") : t.owner)
-                               << "ended with an error:" << e.what();
+            qCWarning(lcTasks) << "a task of" << ownerName(t.owner) << "ended with an error:" << e.what();
         } catch (...) {
             qCWarning(lcTasks) << "a task ended with an unknown error";
         }
@@ -189,10 +200,6 @@ private:
         while (!ready_.empty()) {
             Task* t = ready_.front();
             ready_.pop_front();
-            if (!t->worker) {
-                t->worker = takeWorker();
-                t->worker->task = t;
-            }
             current_ = t;
             t->worker->fiber->resume();
             current_ = nullptr;
@@ -216,12 +223,42 @@ private:
         drainTimer_.start();
     }
 
+    // Records a new task of `owner`, not yet ready. Throws std::bad_alloc.
+    Task* enrol(const QString& owner)
+    {
+        tasks_.push_back(std::make_unique<Task>());
+        Task* t = tasks_.back().get();
+        t->self = std::prev(tasks_.end());
+        t->owner = owner;
+        try {
+            ++owned_[owner];
+        } catch (...) {
+            tasks_.pop_back();
+            throw;
+        }
+        return t;
+    }
+
+    // Undoes a spawn that found no room: the task never ran.
+    void discard(Task* t)
+    {
+        if (t->worker) {
+            t->worker->task = nullptr;
+            giveBack(t->worker);
+        }
+        remove(t);
+    }
+
     void remove(Task* t)
     {
-        tasks_.remove_if([t](const std::unique_ptr<Task>& p) { return p.get() == t; });
+        const auto owned = owned_.find(t->owner);
+        if (--*owned == 0)
+            owned_.erase(owned);
+        tasks_.erase(t->self);
     }
 
     std::list<std::unique_ptr<Task>> tasks_;
+    QHash<QString, int> owned_;  // unfinished tasks of each owner
     std::deque<Task*> ready_;
     std::vector<Worker*> idle_;
     Task* current_ = nullptr;
@@ -275,7 +312,10 @@ bool Resume::operator()(const std::function<void()>& deliver) const
 
 bool Resume::pending() const { return wait_ && wait_->active; }
 
-void spawn(const QString& owner, std::function<void()> work) { Scheduler::instance().spawn(owner, std::move(work)); }
+bool spawn(const QString& owner, std::function<void()> work)
+{
+    return Scheduler::instance().spawn(owner, std::move(work));
+}
 
 bool inTask() { return Scheduler::instance().current() != nullptr; }
 

@@ -31,7 +31,11 @@ namespace qv::tasks {
 // Runs `work` as a task owned by `owner`. It starts at once when called from
 // the event loop, otherwise (from inside a task) as soon as control is back
 // there. An exception that leaves `work` is logged and dropped.
-void spawn(const QString& owner, std::function<void()> work);
+// Returns false, logs and drops `work` unrun when there is no room for the
+// task: no fiber stack can be had (see Fiber::maxStacks()) or no memory for
+// its record. Never throws: a spawner on the event loop's own stack (a
+// transport handing over a call) answers the failure instead.
+bool spawn(const QString& owner, std::function<void()> work);
 
 // True inside a task.
 bool inTask();

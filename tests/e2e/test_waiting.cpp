@@ -5,6 +5,7 @@
 // the server neither crashes nor grows while callers pile up.
 
 #include "BusFixture.h"
+#include "XvfbDisplay.h"
 
 #include "automation/BusNames.h"
 #include "automation/PostFields.h"
@@ -31,7 +32,8 @@ using namespace qv;
 
 namespace {
 
-constexpr int kMaxWaitingCalls = 64;       // the server's cap per client
+constexpr int kMaxWaitingCalls = 64;         // the server's cap per client
+constexpr int kMaxWaitingCallsInAll = 4096;  // and over all clients together
 constexpr int kPostReceiveMessageId = 7;  // lMessageID among the fields
 constexpr int kPostReceiveSendback = 13;  // bSendback
 
@@ -106,6 +108,36 @@ client::PendingCall sendAsync(client::Connection& conn, const client::ObjectHand
     for (std::size_t i = 0; i < args.size(); ++i)
         wireArgs << wire::toArgument(args[i], slot.params[i].type);
     return conn.start(wire::BusMessage::methodCall(post.service(), post.path(), itf.busName(), QStringLiteral("PostSend"), wireArgs));
+}
+
+// A client whose sends wait for someone else's receiver; it may leave.
+struct SenderClient {
+    explicit SenderClient(client::Connection c) : conn(std::move(c)), post(conn->create(QStringLiteral("qv_Post"))) {}
+    void leave()
+    {
+        post = {};
+        conn.reset();
+    }
+
+    std::optional<client::Connection> conn;
+    client::ObjectHandle post;
+    QList<client::PendingCall> sends;
+};
+
+// A call of `c` that never waits (GetPeerAddress): the server's answer, an
+// Error when it found no room.
+wire::BusMessage quickCall(client::Connection& c)
+{
+    const client::PendingCall call = c.start(
+        wire::BusMessage::methodCall(busname::Service, busname::RootPath, busname::FactoryInterface, QStringLiteral("GetPeerAddress")));
+    serveUntil([&] { return call.isFinished(); });
+    return call.reply();
+}
+
+int mappingsOf(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? int(maps.readAll().count('\n')) : -1;
 }
 
 qint64 residentKilobytes(qint64 pid)
@@ -189,6 +221,68 @@ TEST_F(WaitingTest, ThousandsOfSendsBehindAReceiverThatNeverAnswersAreCappedAndL
     RecordProperty("residentKilobytesBefore", int(before));
     RecordProperty("residentKilobytesDuring", int(during));
     RecordProperty("residentKilobytesAfter", int(after));
+}
+
+// Catches a server without a bound on the waiting calls of all clients
+// together: many clients, each within its own bound, took every stack the
+// process could map (about 32 000 waiting calls used up its map count).
+// Beyond the bound every call is refused with 28, and a client that leaves
+// makes room again.
+TEST_F(WaitingTest, AllClientsTogetherHaveABoundOnWaitingCallsToo)
+{
+    ReceiverClient receiverClient(client(), -1);
+    ScriptedReceiver& never = receiverClient.receiver;
+    const qint64 pid = serverPid();
+    ASSERT_GT(pid, 0);
+    const int mappingsBefore = mappingsOf(pid);
+    const qint64 before = residentKilobytes(pid);
+
+    constexpr int kSenders = kMaxWaitingCallsInAll / kMaxWaitingCalls + 1;
+    std::vector<std::unique_ptr<SenderClient>> senders;
+    for (int i = 0; i < kSenders; ++i)
+        senders.push_back(std::make_unique<SenderClient>(client()));
+    for (const auto& s : senders)
+        for (int k = 0; k < kMaxWaitingCalls; ++k)
+            s->sends << sendAsync(*s->conn, s->post, k);
+    constexpr int kBeyond = kSenders * kMaxWaitingCalls - kMaxWaitingCallsInAll;
+    const auto answered = [&] {
+        int n = 0;
+        for (const auto& s : senders)
+            for (const client::PendingCall& send : s->sends)
+                n += send.isFinished() ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(waitUntil([&] { return answered() == kBeyond && never.received == kMaxWaitingCallsInAll; }, 60000))
+        << answered() << " sends answered, " << never.received << " waiting";
+    for (const auto& s : senders)
+        for (const client::PendingCall& send : s->sends) {
+            const QString text = send.reply().errorText();
+            EXPECT_TRUE(!send.isFinished() || text.startsWith(QLatin1String("28: Out of stack space: 4096 calls of all clients")))
+                << qPrintable(text);
+        }
+    const int mappingsDuring = mappingsOf(pid);
+    const qint64 during = residentKilobytes(pid);
+
+    // Every call of everybody is refused now, also one that would not wait.
+    auto other = client();
+    const wire::BusMessage full = quickCall(other);
+    EXPECT_TRUE(full.errorText().startsWith(QLatin1String("28: "))) << qPrintable(full.errorText());
+    // A sender that leaves takes its waits with it and makes room.
+    senders.front()->leave();
+    senders.erase(senders.begin());
+    ASSERT_TRUE(waitUntil([&] { return !quickCall(other).isError(); }));
+
+    // The receiver goes: every waiting send is done, and the server lives on.
+    receiverClient.die();
+    ASSERT_TRUE(waitUntil([&] { return answered() == int(senders.size()) * kMaxWaitingCalls; }, 30000));
+    EXPECT_EQ(serverPid(), pid);
+    client::User user(other);
+    user.setSUserName(QStringLiteral("Kurt"));
+    EXPECT_EQ(user.sUserName(), QStringLiteral("Kurt"));
+    RecordProperty("mappingsBefore", mappingsBefore);
+    RecordProperty("mappingsDuring", mappingsDuring);
+    RecordProperty("residentKilobytesBefore", int(before));
+    RecordProperty("residentKilobytesDuring", int(during));
 }
 
 // Catches one call held hostage by a later one: A's send waits 2 s for a slow

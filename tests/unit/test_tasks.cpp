@@ -5,6 +5,9 @@
 
 #include "core/Tasks.h"
 
+#include "LogCapture.h"
+#include "core/Fiber.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
@@ -208,6 +211,58 @@ TEST_F(TasksTest, ATaskStartedFromATaskRunsAfterIt)
     });
     ASSERT_TRUE(runUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (QStringList{"outer", "inner"}));
+}
+
+// Catches a task that gets no stack throwing out of spawn through whatever
+// handed it over (with the process's map count used up, std::bad_alloc went
+// through the transport and ended the server): the spawner is told, the
+// refused work never runs, and the tasks that did start, and later ones, go
+// on as before.
+TEST_F(TasksTest, ATaskThatGetsNoStackIsRefusedAloneAndTheLoopGoesOn)
+{
+    struct Bound {
+        std::size_t saved = Fiber::maxStacks();
+        ~Bound() { Fiber::setMaxStacks(saved); }
+    } bound;
+    std::vector<tasks::Resume> waits;
+    int spawned = 0, ran = 0, finished = 0;
+    auto spawnWaiting = [&] {
+        const bool started = tasks::spawn("c", [&] {
+            ++ran;
+            tasks::suspend([&](const tasks::Resume& r) { waits.push_back(r); });
+            ++finished;
+        });
+        spawned += started ? 1 : 0;
+        return started;
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(spawnWaiting());
+    // From now on only stacks mapped already (kept fibers and stacks) serve.
+    Fiber::setMaxStacks(0);
+    bool refused = false;
+    constexpr int kMoreThanEverKept = 200;
+    {
+        LogCapture log;
+        for (int i = 0; i < kMoreThanEverKept && !refused; ++i)
+            refused = !spawnWaiting();
+        ASSERT_EQ(log.warnings().size(), refused ? 1 : 0);
+        EXPECT_TRUE(log.warnings().value(0).text.contains(QLatin1String("no room for a task of"))) << qPrintable(log.warnings().value(0).text);
+    }
+    ASSERT_TRUE(refused) << "the stacks ran out";
+    EXPECT_EQ(ran, spawned) << "the refused work never ran";
+    EXPECT_EQ(tasks::count(), spawned) << "and left no task behind";
+    EXPECT_EQ(tasks::countOwnedBy("c"), spawned);
+
+    for (const tasks::Resume& w : waits)
+        w();
+    ASSERT_TRUE(runUntil([] { return tasks::count() == 0; }));
+    EXPECT_EQ(finished, spawned);
+    EXPECT_EQ(tasks::countOwnedBy("c"), 0);
+
+    Fiber::setMaxStacks(bound.saved);
+    bool later = false;
+    EXPECT_TRUE(tasks::spawn("c", [&] { later = true; }));
+    EXPECT_TRUE(later);
 }
 
 TEST_F(TasksTest, AFailingTaskEndsAloneAndOutsideATaskNothingWaits)

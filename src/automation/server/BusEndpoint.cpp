@@ -11,6 +11,7 @@
 #include "core/AutomationError.h"
 #include "core/Tasks.h"
 
+#include <QTimer>
 
 #include <new>
 
@@ -54,31 +55,68 @@ void BusEndpoint::forgetClient(const QString& client)
     // Its waiting calls end now and answer nobody; releasing its objects runs
     // their terminators, which may wait themselves (a placement to save).
     tasks::cancelOwnedBy(client);
-    tasks::spawn(QString(), [this, client] { objects_.clientGone(client); });
+    releaseObjectsOf(client);
+}
+
+void BusEndpoint::releaseObjectsOf(const QString& client)
+{
+    // Its objects must go even when there is no room for the task now (they
+    // would keep the server alive for nobody): the calls just cancelled give
+    // back their stacks in a moment.
+    constexpr int kRetryMs = 100;
+    if (!tasks::spawn(QString(), [this, client] { objects_.clientGone(client); }))
+        QTimer::singleShot(kRetryMs, this, [this, client] { releaseObjectsOf(client); });
 }
 
 void BusEndpoint::accept(const std::shared_ptr<wire::IncomingCall>& call)
 {
     const QString client = call->message().sender;
-    if (tasks::countOwnedBy(client) >= kMaxWaitingCallsPerClient) {
-        call->answer(reply::automationError(call->message(), tooManyWaitingCalls()));
+    if (const std::optional<NoRoom> full = noRoomFor(client)) {
+        call->answer(reply::automationError(call->message(), noRoomToWait(*full)));
         return;
     }
     // Every call is a task of its client: it is answered when it is done,
     // also when it had to wait, and never when its client left meanwhile.
-    tasks::spawn(client, [this, call] {
+    const bool started = tasks::spawn(client, [this, call] {
         const wire::BusMessage answer = answerOf(call->message());
         if (!tasks::isCancelled())
             call->answer(answer);
     });
+    if (!started) {
+        const wire::BusMessage& msg = call->message();
+        qCWarning(lcBus) << "no stack for" << msg.path << msg.member << "of" << client << "with" << tasks::count()
+                         << "calls waiting";
+        call->answer(reply::automationError(msg, noRoomToWait(NoRoom::NoStack)));
+    }
 }
 
-AutomationError BusEndpoint::tooManyWaitingCalls()
+std::optional<BusEndpoint::NoRoom> BusEndpoint::noRoomFor(const QString& client)
 {
+    if (tasks::countOwnedBy(client) >= kMaxWaitingCallsPerClient)
+        return NoRoom::ClientWaits;
+    if (tasks::count() >= kMaxWaitingCalls)
+        return NoRoom::ServerWaits;
+    return std::nullopt;
+}
+
+AutomationError BusEndpoint::noRoomToWait(NoRoom why)
+{
+    QString reason;
+    switch (why) {
+    case NoRoom::ClientWaits:
+        reason = QStringLiteral("%1 calls of this client are waiting already").arg(kMaxWaitingCallsPerClient);
+        break;
+    case NoRoom::ServerWaits:
+        reason = QStringLiteral("%1 calls of all clients are waiting already").arg(kMaxWaitingCalls);
+        break;
+    case NoRoom::NoStack:
+        reason = QStringLiteral("the server has no memory left for another call");
+        break;
+    }
     return AutomationError(vberr::OutOfStackSpace,
-                           QStringLiteral("Out of stack space: %1 calls of this client are waiting already (for event "
-                                          "handlers, message boxes or the settings lock); try again when they are answered")
-                               .arg(kMaxWaitingCallsPerClient));
+                           QStringLiteral("Out of stack space: %1; try again when waiting calls (for event handlers, message "
+                                          "boxes or the settings lock) are answered")
+                               .arg(reason));
 }
 
 wire::BusMessage BusEndpoint::answerOf(const wire::BusMessage& message)

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace qv {
 
@@ -27,9 +28,13 @@ class IncomingCall;
 class BusEndpoint : public QObject {
     Q_OBJECT
 public:
-    // Calls of one client that may wait at the same time; more are refused
-    // (automation error 28) until some are answered.
+    // Calls of one client that may wait at the same time, and calls (tasks)
+    // of the whole server: more are refused (automation error 28) until some
+    // are answered. Each waiting call holds a fiber stack; the bound in all
+    // keeps many clients, each within its own bound, from taking every
+    // stack the process may map.
     static constexpr int kMaxWaitingCallsPerClient = 64;
+    static constexpr int kMaxWaitingCalls = 4096;
 
     BusEndpoint(wire::Transport& transport, ObjectTable& objects, Services& services, QObject* parent = nullptr);
 
@@ -42,8 +47,12 @@ public:
     void stopCreating() { creating_ = false; }
 
 private:
+    // Why a call finds no room to wait.
+    enum class NoRoom { ClientWaits, ServerWaits, NoStack };
+
     void accept(const std::shared_ptr<wire::IncomingCall>& call);
-    static AutomationError tooManyWaitingCalls();
+    static std::optional<NoRoom> noRoomFor(const QString& client);
+    static AutomationError noRoomToWait(NoRoom why);
     wire::BusMessage answerOf(const wire::BusMessage& call);
     wire::BusMessage route(const wire::BusMessage& msg);
     wire::BusMessage factoryCall(const wire::BusMessage& msg);
@@ -52,6 +61,7 @@ private:
     wire::BusMessage introspectReply(const wire::BusMessage& msg) const;
     void watchClient(const QString& client);
     void forgetClient(const QString& client);
+    void releaseObjectsOf(const QString& client);
     QStringList classNames() const;
 
     wire::Transport& transport_;
