@@ -1,5 +1,7 @@
 #include "core/Fiber.h"
 
+#include "core/Misuse.h"
+
 #include <boost/context/fiber.hpp>
 
 #include <sys/mman.h>
@@ -193,8 +195,10 @@ void Fiber::run()
 
 void Fiber::resume()
 {
-    if (finished_ || runningFiber == this)
+    if (finished_ || runningFiber == this) {
+        reportMisuse("Fiber::resume", finished_ ? "the fiber has finished" : "a fiber cannot resume itself");
         return;
+    }
     Context& c = *context_;
     started_ = true;
     Fiber* previous = runningFiber;
@@ -209,8 +213,10 @@ void Fiber::resume()
 void Fiber::yield()
 {
     Fiber* self = runningFiber;
-    if (!self)
+    if (!self) {
+        reportMisuse("Fiber::yield", "outside a fiber there is nobody to yield to");
         return;
+    }
     Context& c = *self->context_;
     beginSwitch(&c.fakeStack, c.resumerBottom, c.resumerSize);
     c.resumer = std::move(c.resumer).resume();

@@ -1,6 +1,7 @@
 #include "core/Tasks.h"
 
 #include "core/Fiber.h"
+#include "core/Misuse.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -340,12 +341,26 @@ void continueReady() { Scheduler::instance().continueReady(); }
 bool suspend(const std::function<void(const Resume&)>& arm)
 {
     Task* t = Scheduler::instance().current();
-    if (!t || t->cancelled)
+    if (!t) {
+        reportMisuse("tasks::suspend", "a wait outside a task: nothing can wait there, it ends at once unanswered");
+        return false;
+    }
+    if (t->cancelled)
         return false;
     auto wait = std::make_shared<Resume::Wait>();
     wait->task = t;
     t->wait = wait;
-    arm(Resume(wait));
+    try {
+        arm(Resume(wait));
+    } catch (...) {
+        // Nothing was started that could end the wait: the task is not
+        // waiting, and a Resume the arm handed out before it threw must not
+        // wake it later in the middle of something else.
+        wait->active = false;
+        if (t->wait == wait)
+            t->wait.reset();
+        throw;
+    }
     // arm may have ended the wait at once (an answer that was already there).
     if (wait->active) {
         wait->yielded = true;

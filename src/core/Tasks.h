@@ -82,8 +82,10 @@ private:
 // Suspends the running task: `arm` starts what will end the wait (a call, a
 // timer, a window) and hands it the Resume. Returns true when the wait was
 // ended through the Resume, false when the task was cancelled (before or
-// during the wait). Outside a task nothing can wait: `arm` is not called
-// and the result is false.
+// during the wait). Outside a task nothing can wait: that is a fault of the
+// caller (a debug build stops on it, a release build logs it), `arm` is not
+// called and the result is false. When `arm` throws, the task does not wait
+// and the exception goes on to the caller.
 bool suspend(const std::function<void(const Resume&)>& arm);
 
 // Waits `duration`: a task is suspended meanwhile, the event loop itself (or

@@ -237,11 +237,15 @@ int Server::run()
     // unreadable file): it is a task like every call, and the bus name is
     // taken when it is done.
     int startResult = -1;
-    tasks::spawn(QString(), [this, &startResult] {
+    const bool started = tasks::spawn(QString(), [this, &startResult] {
         startResult = start();
         if (startResult != 0)
             QCoreApplication::exit(startResult);
     });
+    if (!started) {
+        std::fprintf(stderr, "qv_Runtime: no memory to start\n");
+        return 1;
+    }
     int result = startResult > 0 ? startResult : QCoreApplication::exec();
     tasks::cancelAllAndFinish();
     return startResult > 0 ? startResult : result;

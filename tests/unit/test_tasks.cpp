@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -274,6 +275,49 @@ TEST_F(TasksTest, AFailingTaskEndsAloneAndOutsideATaskNothingWaits)
     EXPECT_FALSE(tasks::suspend([&](const tasks::Resume&) { armed = true; }));
     EXPECT_FALSE(armed);
     EXPECT_TRUE(tasks::sleepFor(std::chrono::milliseconds(1)));
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// Catches a wait reached outside a task that quietly does nothing (an event
+// dropped, a box answered unseen): a debug build must stop at it with the
+// reason; a release build logs it and goes on.
+TEST(TasksMisuse, AWaitOutsideATaskIsAFaultOfTheCaller)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEBUG_DEATH(tasks::suspend([](const tasks::Resume&) {}), "a wait outside a task");
+    EXPECT_DEBUG_DEATH(Fiber::yield(), "outside a fiber");
+}
+
+// Catches a wait whose arming step throws and leaves the task marked as
+// waiting: the Resume it handed out would wake the task later, in the
+// middle of something else.
+TEST_F(TasksTest, AWaitWhoseArmThrowsLeavesTheTaskNotWaiting)
+{
+    std::optional<tasks::Resume> leaked;
+    bool caught = false;
+    bool wokenAgain = false;
+    tasks::spawn("d", [&] {
+        try {
+            tasks::suspend([&](const tasks::Resume& r) {
+                leaked = r;
+                throw std::runtime_error("arming failed");
+            });
+        } catch (const std::runtime_error&) {
+            caught = true;
+        }
+        wokenAgain = tasks::sleepFor(std::chrono::milliseconds(50));
+    });
+    ASSERT_TRUE(caught);
+    ASSERT_TRUE(leaked.has_value());
+    EXPECT_FALSE(leaked->pending()) << "the thrown wait still counts as waiting";
+    EXPECT_FALSE((*leaked)()) << "the thrown wait's Resume woke the task";
+    ASSERT_TRUE(runUntil([] { return tasks::count() == 0; }));
+    EXPECT_TRUE(wokenAgain) << "the later wait was ended by the stale Resume, not by its own timer";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "automation/BusNames.h"
 #include "automation/Transport.h"
+#include "core/Misuse.h"
 #include "core/Tasks.h"
 
 #include <optional>
@@ -10,7 +11,11 @@ namespace qv {
 
 wire::BusMessage callClient(wire::Transport& transport, const wire::BusMessage& call, int timeoutMs)
 {
-    if (!tasks::inTask() || tasks::isCancelled())
+    if (!tasks::inTask()) {
+        reportMisuse("callClient", "a call to a client outside a task: nothing can wait for its answer");
+        return wire::BusMessage::error(buserror::CallAbandoned, QStringLiteral("nobody waits for the answer"));
+    }
+    if (tasks::isCancelled())
         return wire::BusMessage::error(buserror::CallAbandoned, QStringLiteral("nobody waits for the answer any more"));
     std::optional<wire::BusMessage> reply;
     // The callback may come after this task has given up (cancelled): the
