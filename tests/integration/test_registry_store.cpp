@@ -23,12 +23,16 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include "support/RunUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 namespace qv {
 namespace {
+
+using test::runUntil;
 
 using platform::SqlCipherRegistryStore;
 using registry::RegistrySystem;
@@ -125,17 +129,6 @@ QString pathOfDepth(int levels)
 class RegistryStoreTest : public ::testing::Test {
 protected:
     void TearDown() override { tasks::cancelAllAndFinish(); }
-
-    // Runs the event loop (the server's, in which its tasks run) until
-    // done() holds or 20 s passed.
-    static bool runUntil(const std::function<bool()>& done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
 
     QString storePath() const { return dir.filePath(QStringLiteral("registry.sqlite")); }
     QStringList keysOf(const QString& path)
@@ -345,7 +338,7 @@ TEST_F(RegistryStoreTest, AKeyThreeThousandLevelsDeepIsDeletedInsideATask)
         deleted = reg.Registry_DeleteKey(cu, top);
         done = true;
     });
-    ASSERT_TRUE(runUntil([&] { return done; }));
+    ASSERT_TRUE(runUntil([&] { return done; }, 20000));
     EXPECT_TRUE(deleted);
     EXPECT_EQ(keysOf(QString()), QStringList{QStringLiteral("Tiefer")}) << "its neighbour stays";
     EXPECT_EQ(other.number("SELECT count(*) FROM reg_keys"), 1);
@@ -433,12 +426,12 @@ TEST_F(RegistryStoreTest, AHeldWriteLockSuspendsOnlyTheCallThatWaits)
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(5);
     tasks::spawn({}, [&] { readMeanwhile = reg.Registry_GetEntry(cu, path, name, {}) == QStringLiteral("alt"); });
-    ASSERT_TRUE(runUntil([&] { return ticks >= 20; }));
+    ASSERT_TRUE(runUntil([&] { return ticks >= 20; }, 20000));
     EXPECT_TRUE(readMeanwhile) << "another call ran while the first one waited";
     EXPECT_FALSE(done);
 
     ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
-    ASSERT_TRUE(runUntil([&] { return done; }));
+    ASSERT_TRUE(runUntil([&] { return done; }, 20000));
     EXPECT_TRUE(written);
     EXPECT_EQ(reg.Registry_GetEntry(cu, path, name, {}), QStringLiteral("neu"));
 }
@@ -470,9 +463,9 @@ TEST_F(RegistryStoreTest, AWriteLockHeldTooLongOrAnAbandonedCallGivesTheFailureV
         });
     EXPECT_FALSE(calls[0].done || calls[1].done) << "both wait";
     tasks::cancelOwnedBy(calls[1].owner);
-    ASSERT_TRUE(runUntil([&] { return calls[1].done; }));
+    ASSERT_TRUE(runUntil([&] { return calls[1].done; }, 20000));
     EXPECT_FALSE(calls[0].done) << "the abandoned call ends at once, the other one waits on";
-    ASSERT_TRUE(runUntil([&] { return calls[0].done; }));
+    ASSERT_TRUE(runUntil([&] { return calls[0].done; }, 20000));
     for (const Call& call : calls)
         EXPECT_FALSE(call.written) << qPrintable(call.owner);
     ASSERT_EQ(log.warnings().size(), 2);

@@ -43,7 +43,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from soak import ROOT, rss_kb, server_pid, start_bus  # noqa: E402
+from soak import ROOT, report, rss_kb, server_pid, start_bus  # noqa: E402
 
 SERVICE = "qv_Runtime.Server"
 ROOT_PATH = "/qv_Runtime"
@@ -497,9 +497,7 @@ def main():
             finally:
                 daemon.terminate()
                 daemon.wait()
-    for f in failures:
-        print("FAILED: " + f)
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -33,7 +33,7 @@ from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from soak import ROOT, live_objects, servers_of, start_bus  # noqa: E402
+from soak import ROOT, live_objects, report, servers_of, start_bus  # noqa: E402
 
 SERVICE = "qv_Runtime.Server"
 ROOT_PATH = "/qv_Runtime"
@@ -278,12 +278,6 @@ def main():
             daemon.terminate()
             daemon.wait()
     return report(failures)
-
-
-def report(failures):
-    for f in failures:
-        print("FAILED: " + f)
-    return 1 if failures else 0
 
 
 if __name__ == "__main__":

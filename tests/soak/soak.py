@@ -203,6 +203,11 @@ def main():
         finally:
             daemon.terminate()
             daemon.wait()
+    return report(failures)
+
+
+def report(failures):
+    """Prints each failure; the exit status of a soak run."""
     for f in failures:
         print("FAILED: " + f)
     return 1 if failures else 0

@@ -14,12 +14,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "support/RunUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace qv {
 namespace {
+
+using test::runUntil;
 
 // ---- splitting, icons, focused button ----------------------------------
 
@@ -291,15 +295,6 @@ protected:
         });
         return p;
     }
-    static bool runUntil(const std::function<bool()>& done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
-
     DialogEnvironment env_;
     std::vector<std::unique_ptr<WindowRecord>> records_;
     std::vector<FakeMessageWindow*> windows_;  // valid while their form lives

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "support/RunUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,16 +33,6 @@ protected:
             app_ = std::make_unique<QCoreApplication>(argc_, argv_);
     }
     void TearDown() override { tasks::cancelAllAndFinish(); }
-
-    // Runs the event loop until done() holds (or 10 s passed).
-    static bool runUntil(const std::function<bool()>& done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
 
 private:
     int argc_ = 1;
