@@ -222,6 +222,12 @@ GuardedRead configurationInAChild()
     return {{}, answer.startsWith('+') ? std::optional(QString::fromUtf8(answer.mid(1))) : std::nullopt};
 }
 
+// The text read, its start only, for a readable failure message.
+std::string shown(const std::optional<QString>& text)
+{
+    return text ? text->left(60).toStdString() : std::string("<none>");
+}
+
 constexpr qsizetype kLargestConfiguration = 64 * 1024;
 
 // A file of exactly `size` bytes that ends with the line "LANG=<locale>":
@@ -259,13 +265,13 @@ TEST_P(HostileLocaleConfigurationTest, IsPassedOverPromptly)
     if (HasFatalFailure())
         return;
     GuardedRead read = configurationInAChild();
-    ASSERT_EQ(read.failure, QString());
-    EXPECT_EQ(read.text, std::nullopt) << "no configuration at all";
+    ASSERT_TRUE(read.failure.isEmpty()) << qPrintable(read.failure);
+    EXPECT_EQ(shown(read.text), "<none>") << "no configuration at all";
 
     root_.writeConfiguration(QStringLiteral("etc/default/locale"), "LANG=en_US.UTF-8\n");
     read = configurationInAChild();
-    ASSERT_EQ(read.failure, QString());
-    EXPECT_EQ(read.text, QStringLiteral("LANG=en_US.UTF-8\n")) << "the next candidate";
+    ASSERT_TRUE(read.failure.isEmpty()) << qPrintable(read.failure);
+    EXPECT_EQ(shown(read.text), "LANG=en_US.UTF-8\n") << "the next candidate";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,8 +300,8 @@ TEST(LocaleConfigurationFile, ALinkToAFileAndAFileUpToTheLimitAreRead)
     ASSERT_TRUE(QFile::link(root.configurationPath(QStringLiteral("usr/share/locale.conf")),
                             root.configurationPath(QStringLiteral("etc/locale.conf"))));
     const GuardedRead read = configurationInAChild();
-    ASSERT_EQ(read.failure, QString());
-    EXPECT_EQ(read.text, QString::fromUtf8(full));
+    ASSERT_TRUE(read.failure.isEmpty()) << qPrintable(read.failure);
+    EXPECT_TRUE(read.text == QString::fromUtf8(full)) << shown(read.text);
 }
 
 // Every item a client reads reads the configuration again: a refused file
@@ -310,21 +316,21 @@ TEST(LocaleConfigurationFile, ARefusalIsLoggedOnceForEachReason)
     test::LogCapture log;
     GlibcSystemLocale system;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(system.configuration(), std::nullopt);
+        EXPECT_EQ(shown(system.configuration()), "<none>");
     ASSERT_EQ(log.warnings().size(), 1);
     EXPECT_TRUE(log.warnings()[0].text.contains(path)) << qPrintable(log.warnings()[0].text);
 
     ASSERT_TRUE(QDir().rmdir(path));
     root.writeConfiguration(QStringLiteral("etc/locale.conf"), paddedConfiguration(kLargestConfiguration + 1, "de_DE.UTF-8"));
-    EXPECT_EQ(system.configuration(), std::nullopt);
-    EXPECT_EQ(system.configuration(), std::nullopt);
+    EXPECT_EQ(shown(system.configuration()), "<none>");
+    EXPECT_EQ(shown(system.configuration()), "<none>");
     EXPECT_EQ(log.warnings().size(), 2) << "another reason";
 
     root.writeConfiguration(QStringLiteral("etc/locale.conf"), "LANG=de_DE.UTF-8\n");
-    EXPECT_EQ(system.configuration(), QStringLiteral("LANG=de_DE.UTF-8\n"));
+    EXPECT_EQ(shown(system.configuration()), "LANG=de_DE.UTF-8\n");
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
-    EXPECT_EQ(system.configuration(), std::nullopt);
+    EXPECT_EQ(shown(system.configuration()), "<none>");
     EXPECT_EQ(log.warnings().size(), 3) << "refused again after a good read";
 }
 
