@@ -54,7 +54,7 @@ public:
     // refused. Errors are not trapped: a value with no text form (Null, an
     // object, an array, an error value) throws AutomationError (94 or 13) to
     // the caller, a number that no automation value can hold (NaN, an
-    // infinity) Overflow (6).
+    // infinity, a Date outside the years 100 to 9999) Overflow (6).
     // May suspend the calling task (core/Tasks.h) while it waits for the
     // file's lock.
     std::int16_t Vestwin_Schreiben(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vToSet);

@@ -7,10 +7,16 @@ namespace qv::platform {
 namespace {
 const QDate kDayZero(1899, 12, 30);
 constexpr double kSecondsPerDay = 86400.0;
-// 100-01-01 .. 9999-12-31, the range of the automation date.
-constexpr double kMinOle = -657434.0;
-constexpr double kMaxOle = 2958466.0;
+// The days 100-01-01 and 9999-12-31, the ends of the automation date.
+constexpr double kFirstDay = -657434.0;
+constexpr double kLastDay = 2958465.0;
 }  // namespace
+
+bool isOleDateInRange(double ole)
+{
+    // False for NaN too.
+    return ole > kFirstDay - 1 && ole < kLastDay + 1;
+}
 
 double toOleDate(const QDateTime& dt)
 {
@@ -23,7 +29,7 @@ double toOleDate(const QDateTime& dt)
 
 QDateTime fromOleDate(double ole)
 {
-    if (!std::isfinite(ole) || ole < kMinOle || ole >= kMaxOle)
+    if (!isOleDateInRange(ole))
         return {};
     const double whole = std::trunc(ole);
     const double fraction = std::fabs(ole - whole);

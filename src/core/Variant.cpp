@@ -2,6 +2,7 @@
 
 #include "core/AutomationError.h"
 #include "core/InvariantNumber.h"
+#include "core/OleDate.h"
 
 #include <cmath>
 #include <limits>
@@ -63,6 +64,25 @@ double Variant::toDouble() const
     }
 }
 
+namespace {
+
+// d as a Date; Overflow when it lies outside the date range (a client's Date
+// variable cannot hold it: 1E+300 is no day).
+double dateNumber(double d)
+{
+    if (!platform::isOleDateInRange(d))
+        throw AutomationError::overflow(QStringLiteral("%1 is no date between the years 100 and 9999").arg(numberToText(d)));
+    return d;
+}
+
+}  // namespace
+
+bool Variant::holdsConvertibleNumber() const
+{
+    const double d = toDouble();
+    return std::isfinite(d) && (type_ != VarType::Date || platform::isOleDateInRange(d));
+}
+
 double Variant::finiteNumber() const
 {
     const double d = toDouble();
@@ -70,7 +90,8 @@ double Variant::finiteNumber() const
     // conversion refuses them rather than store "0" or "INF".
     if (!std::isfinite(d))
         throw AutomationError::overflow(QStringLiteral("%1 holds no finite number").arg(varTypeName(type_)));
-    return d;
+    // Nor is a Date beyond the date range (the bus can send one).
+    return type_ == VarType::Date ? dateNumber(d) : d;
 }
 
 namespace {
@@ -160,7 +181,7 @@ Variant Variant::convertedTo(VarType target) const
         return single(static_cast<float>(d));
     }
     case VarType::Double: return dbl(finiteNumber());
-    case VarType::Date: return date(finiteNumber());
+    case VarType::Date: return date(dateNumber(finiteNumber()));
     case VarType::String: return string(toText());
     case VarType::Boolean: return boolean(toBool());
     case VarType::Byte: return byte(toByte());
@@ -181,8 +202,9 @@ QString Variant::debugText() const
     case VarType::Error: v = QStringLiteral("0x%1").arg(static_cast<quint32>(errorValue()), 8, 16, QLatin1Char('0')); break;
     case VarType::StringArray: v = stringArrayValue().join(QLatin1Char(',')); break;
     default:
-        // A trace must not fail on a NaN or an infinity the conversions refuse.
-        v = std::isfinite(toDouble()) ? toText() : QString::number(toDouble());
+        // A trace must not fail on a number the conversions refuse (NaN, an
+        // infinity, a Date out of range).
+        v = holdsConvertibleNumber() ? toText() : QString::number(toDouble());
         break;
     }
     return varTypeName(type_) + QLatin1Char('(') + v + QLatin1Char(')');

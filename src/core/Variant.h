@@ -78,10 +78,12 @@ public:
     // "&H123456789") is Overflow; one that is no number ("&H", "abc") Type
     // mismatch. Each throws AutomationError.
     //
-    // A Single, Double or Date may carry NaN or an infinity (the bus can send
-    // them; a client's own variables never hold them). toDouble() gives such a
-    // number as it is, so it can travel back unchanged; every other
-    // conversion, to text included, refuses it with Overflow.
+    // A Single, Double or Date may carry NaN or an infinity, a Date a number
+    // outside the date range (1 January 100 .. 31 December 9999, see
+    // core/OleDate.h); the bus can send them, a client's own variables never
+    // hold them. toDouble() gives such a number as it is, so it can travel
+    // back unchanged; every other conversion, to text included, refuses it
+    // with Overflow, as does converting such a number to a Date.
     double toDouble() const;
     std::int32_t toLong() const;
     std::int16_t toInteger() const;
@@ -100,8 +102,11 @@ public:
     QString debugText() const;
 
 private:
-    // toDouble(), refusing NaN and the infinities with Overflow.
+    // toDouble(), refusing NaN, the infinities and a Date out of range with
+    // Overflow.
     double finiteNumber() const;
+    // Whether finiteNumber() gives a number rather than throwing.
+    bool holdsConvertibleNumber() const;
 
     using Value = std::variant<std::monostate, std::int16_t, std::int32_t, float, double, QString, bool,
                                std::uint8_t, ObjectRef, QStringList>;

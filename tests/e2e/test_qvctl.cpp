@@ -1,6 +1,6 @@
 // qvctl as a script uses it: bad input is answered with a message and exit
-// status 2, never with an abort, and the meter reads its input only once
-// the meter has been started.
+// status 2, never with an abort, a refused call with status 1, and the meter
+// reads its input only once the meter has been started.
 
 #include "BusFixture.h"
 
@@ -73,18 +73,20 @@ TEST_F(BusFixture, QvctlSendsValidObjectReferences)
 }
 
 // The meter's input may be there (or at its end) before the start call has
-// returned; it is read afterwards, whatever the range.
+// returned; it is read afterwards, whatever the range. A range the server
+// refuses is a failed call: status 1 once the input has ended.
 TEST_F(BusFixture, QvctlMeterReadsItsInputOnlyAfterTheStart)
 {
     struct Case {
         QStringList args;
         QByteArray input;
+        int status;
     };
     const Case cases[] = {
-        {words("meter --max -5 --min 5"), "1\n2\n"},
-        {words("meter --max -5 --min 5"), ""},
-        {words("meter --caption Eingabe"), "10\n#Schritt\n20"},
-        {words("meter --caption Leer"), ""},
+        {words("meter --max -5 --min 5"), "1\n2\n", 1},
+        {words("meter --max -5 --min 5"), "", 1},
+        {words("meter --caption Eingabe"), "10\n#Schritt\n20", 0},
+        {words("meter --caption Leer"), "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.args.join(QLatin1Char(' ')) + QStringLiteral(" <<< ") + QString::fromUtf8(c.input)));
@@ -94,7 +96,8 @@ TEST_F(BusFixture, QvctlMeterReadsItsInputOnlyAfterTheStart)
         ASSERT_TRUE(waitUntil([&] { return qvctl->state() == QProcess::NotRunning; }, 30000));
         const QString err = QString::fromUtf8(qvctl->readAllStandardError());
         EXPECT_EQ(qvctl->exitStatus(), QProcess::NormalExit) << qPrintable(err);
-        EXPECT_EQ(qvctl->exitCode(), 0) << qPrintable(err);
+        EXPECT_EQ(qvctl->exitCode(), c.status) << qPrintable(err);
+        EXPECT_EQ(err.contains(QStringLiteral("refused the range")), c.status == 1) << qPrintable(err);
         EXPECT_FALSE(err.contains(QStringLiteral("expected"))) << qPrintable(err);
     }
 }

@@ -12,6 +12,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+#include <sys/stat.h>
+
 using namespace qv;
 
 namespace {
@@ -60,6 +62,14 @@ std::pair<quint16, wire::BusValue> wireValue(client::Connection& c, const client
         {wire::BusValue::string(h.interface().busName()), wire::BusValue::string(property)}));
     const wire::BusValue pair = reply.args.value(0).inner();
     return {quint16(pair.items().value(0).toUInt64()), pair.items().value(1).inner()};
+}
+
+// Starts reading a property without waiting for the answer.
+client::PendingCall startGet(client::Connection& c, const client::ObjectHandle& h, const QString& property)
+{
+    return c.start(wire::BusMessage::methodCall(h.service(), h.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                QStringLiteral("Get"),
+                                                {wire::BusValue::string(h.interface().busName()), wire::BusValue::string(property)}));
 }
 
 }  // namespace
@@ -111,4 +121,22 @@ TEST_F(SystemInfoBus, QvctlPrintsEveryItemWhateverItsOwnLocale)
     EXPECT_EQ(oneStatus, 0);
     EXPECT_EQ(one, QStringLiteral("dd.MM.yyyy\n"));
     EXPECT_EQ(runQvctl({QStringLiteral("locale"), QStringLiteral("Nachkommastellen")}), 2) << "an unknown item is a usage error";
+}
+
+// A FIFO that no process writes to, put in the configuration's place, would
+// hold the server in open() and every client with it: it counts as missing,
+// so the next candidate names the locale.
+TEST_F(SystemInfoBus, AFifoInTheConfigurationsPlaceIsPassedOver)
+{
+    root_.removeConfiguration(QStringLiteral("etc/locale.conf"));
+    const QString fifo = root_.configurationPath(QStringLiteral("etc/locale.conf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    root_.writeConfiguration(QStringLiteral("etc/default/locale"), "LANG=de_DE.UTF-8\n");
+    auto c = client();
+    const client::SystemInfo info(c);
+    const wire::BusMessage reply = replyOf(startGet(c, info.handle(), QStringLiteral("DatumKurzesDatumsformat")));
+    ASSERT_EQ(reply.type, wire::BusMessage::Type::Reply) << "no answer: " << qPrintable(reply.errorText());
+    EXPECT_EQ(reply.args.value(0).inner().text(), QStringLiteral("dd.MM.yyyy"));
+    auto other = client();
+    EXPECT_EQ(client::SystemInfo(other).WaerungseinheitNational(), QStringLiteral("€")) << "another client is served";
 }

@@ -9,10 +9,21 @@
 #include "support/SystemInfoItems.h"
 #include "support/SystemLocaleRoot.h"
 #include "unit/ConfigTestSupport.h"
+#include "unit/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <functional>
 #include <list>
 
 namespace qv {
@@ -138,6 +149,189 @@ TEST_F(SystemLocaleTest, AnEmptyNameIsNoLocaleEvenWithLangSet)
     setEnv("LC_ALL", "de_DE.UTF-8");
     EXPECT_FALSE(system_.timeData(QString()));
     EXPECT_FALSE(system_.moneyData(QString()));
+}
+
+// ---- what may stand in the configuration's place ---------------------------
+
+// The configuration as GlibcSystemLocale reads it, read in a child process:
+// a read that waits (a FIFO) or grows without end (/dev/zero) is killed and
+// fails the test, instead of hanging the test run or filling the machine.
+struct GuardedRead {
+    QString failure;  // empty when the child answered
+    std::optional<QString> text;
+};
+
+qint64 residentBytes(pid_t pid)
+{
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+GuardedRead configurationInAChild()
+{
+    constexpr int kGuardMs = 10000;               // a prompt read takes milliseconds
+    constexpr qint64 kGrowthBound = 256LL << 20;  // a prompt read needs a few kB
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return {QStringLiteral("no pipe"), {}};
+    const qint64 bound = residentBytes(::getpid()) + kGrowthBound;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::optional<QString> text = GlibcSystemLocale().configuration();
+        const QByteArray answer = text ? '+' + text->toUtf8() : QByteArray("-");
+        for (qsizetype done = 0; done < answer.size();) {
+            const ssize_t n = ::write(pipeEnds[1], answer.constData() + done, size_t(answer.size() - done));
+            if (n <= 0)
+                ::_exit(1);
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray answer;
+    QString failure;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        pollfd p{pipeEnds[0], POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) {
+            char buf[65536];
+            const ssize_t n = ::read(pipeEnds[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            answer.append(buf, n);
+        }
+        if (clock.elapsed() > kGuardMs)
+            failure = QStringLiteral("no answer within %1 ms").arg(kGuardMs);
+        else if (residentBytes(child) > bound)
+            failure = QStringLiteral("the reader grew past %1 MB").arg(bound >> 20);
+        if (!failure.isEmpty()) {
+            ::kill(child, SIGKILL);
+            break;
+        }
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (failure.isEmpty() && (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.isEmpty()))
+        failure = QStringLiteral("the reader died (status %1)").arg(status);
+    if (!failure.isEmpty())
+        return {failure, {}};
+    return {{}, answer.startsWith('+') ? std::optional(QString::fromUtf8(answer.mid(1))) : std::nullopt};
+}
+
+// The text read, its start only, for a readable failure message.
+std::string shown(const std::optional<QString>& text)
+{
+    return text ? text->left(60).toStdString() : std::string("<none>");
+}
+
+constexpr qsizetype kLargestConfiguration = 64 * 1024;
+
+// A file of exactly `size` bytes that ends with the line "LANG=<locale>":
+// a reader that cut it would lose the setting.
+QByteArray paddedConfiguration(qsizetype size, const QByteArray& locale)
+{
+    const QByteArray last = "LANG=" + locale + '\n';
+    QByteArray text(size - last.size(), '#');
+    for (qsizetype i = 79; i < text.size(); i += 80)
+        text[i] = '\n';
+    text[text.size() - 1] = '\n';
+    return text + last;
+}
+
+struct HostileFile {
+    const char* what;
+    std::function<void(const QString& path)> place;  // puts it at etc/locale.conf
+};
+
+void PrintTo(const HostileFile& c, std::ostream* os) { *os << c.what; }
+
+class HostileLocaleConfigurationTest : public ::testing::TestWithParam<HostileFile> {
+protected:
+    void SetUp() override { ASSERT_TRUE(root_.isValid()); }
+
+    test::SystemLocaleRoot root_;
+    test::ScopedEnv env_{"QV_SYSTEM_ROOT", root_.path().toLocal8Bit()};
+};
+
+// Each is taken as a missing file: the next candidate is read, or there is
+// no configuration at all.
+TEST_P(HostileLocaleConfigurationTest, IsPassedOverPromptly)
+{
+    GetParam().place(root_.configurationPath(QStringLiteral("etc/locale.conf")));
+    if (HasFatalFailure())
+        return;
+    GuardedRead read = configurationInAChild();
+    ASSERT_TRUE(read.failure.isEmpty()) << qPrintable(read.failure);
+    EXPECT_EQ(shown(read.text), "<none>") << "no configuration at all";
+
+    root_.writeConfiguration(QStringLiteral("etc/default/locale"), "LANG=en_US.UTF-8\n");
+    read = configurationInAChild();
+    ASSERT_TRUE(read.failure.isEmpty()) << qPrintable(read.failure);
+    EXPECT_EQ(shown(read.text), "LANG=en_US.UTF-8\n") << "the next candidate";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileLocaleConfigurationTest,
+    ::testing::Values(
+        HostileFile{"a symbolic link to /dev/zero",
+                    [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }},
+        HostileFile{"a FIFO without a writer",
+                    [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        HostileFile{"a file one byte over the limit",
+                    [](const QString& path) {
+                        QFile f(path);
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                        f.write(paddedConfiguration(kLargestConfiguration + 1, "de_DE.UTF-8"));
+                    }},
+        HostileFile{"a directory", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }}));
+
+// What a real system has: /etc/locale.conf is often a symbolic link, and a
+// file up to the limit is read whole.
+TEST(LocaleConfigurationFile, ALinkToAFileAndAFileUpToTheLimitAreRead)
+{
+    test::SystemLocaleRoot root;
+    const test::ScopedEnv env("QV_SYSTEM_ROOT", root.path().toLocal8Bit());
+    const QByteArray full = paddedConfiguration(kLargestConfiguration, "de_DE.UTF-8");
+    root.writeConfiguration(QStringLiteral("usr/share/locale.conf"), full);
+    ASSERT_TRUE(QFile::link(root.configurationPath(QStringLiteral("usr/share/locale.conf")),
+                            root.configurationPath(QStringLiteral("etc/locale.conf"))));
+    const GuardedRead read = configurationInAChild();
+    ASSERT_TRUE(read.failure.isEmpty()) << qPrintable(read.failure);
+    EXPECT_TRUE(read.text == QString::fromUtf8(full)) << shown(read.text);
+}
+
+// Every item a client reads reads the configuration again: a refused file
+// is logged when it is first refused and when the reason changes, not at
+// every read.
+TEST(LocaleConfigurationFile, ARefusalIsLoggedOnceForEachReason)
+{
+    test::SystemLocaleRoot root;
+    const test::ScopedEnv env("QV_SYSTEM_ROOT", root.path().toLocal8Bit());
+    const QString path = root.configurationPath(QStringLiteral("etc/locale.conf"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    test::LogCapture log;
+    GlibcSystemLocale system;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shown(system.configuration()), "<none>");
+    ASSERT_EQ(log.warnings().size(), 1);
+    EXPECT_TRUE(log.warnings()[0].text.contains(path)) << qPrintable(log.warnings()[0].text);
+
+    ASSERT_TRUE(QDir().rmdir(path));
+    root.writeConfiguration(QStringLiteral("etc/locale.conf"), paddedConfiguration(kLargestConfiguration + 1, "de_DE.UTF-8"));
+    EXPECT_EQ(shown(system.configuration()), "<none>");
+    EXPECT_EQ(shown(system.configuration()), "<none>");
+    EXPECT_EQ(log.warnings().size(), 2) << "another reason";
+
+    root.writeConfiguration(QStringLiteral("etc/locale.conf"), "LANG=de_DE.UTF-8\n");
+    EXPECT_EQ(shown(system.configuration()), "LANG=de_DE.UTF-8\n");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_EQ(shown(system.configuration()), "<none>");
+    EXPECT_EQ(log.warnings().size(), 3) << "refused again after a good read";
 }
 
 }  // namespace

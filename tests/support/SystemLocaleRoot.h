@@ -49,6 +49,14 @@ public:
             f.write(content);
     }
     void removeConfiguration(const QString& relativePath) const { QFile::remove(dir_.filePath(relativePath)); }
+    // The path of `relativePath` below the root, its folder made: for a test
+    // that puts something else than a file there (a FIFO, a link).
+    QString configurationPath(const QString& relativePath) const
+    {
+        const QString file = dir_.filePath(relativePath);
+        QDir().mkpath(QFileInfo(file).path());
+        return file;
+    }
 
 private:
     QTemporaryDir dir_;

@@ -184,6 +184,56 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"text as it is", Variant::string("a b,c"), "a b,c"},
                       WriteCase{"text keeps no leading blanks", Variant::string("  x"), "x"}));
 
+// A Date is written as its day number, within the date range only: 1 January
+// 100 (-657434, its times down to just above -657435) to 31 December 9999
+// (2958465, its times up to just below 2958466). Beyond it there is no date
+// to write: Overflow, and the file is left alone.
+struct DateWriteCase {
+    const char* what;
+    double day;
+    const char* stored;  // nullptr: Overflow
+};
+
+void PrintTo(const DateWriteCase& c, std::ostream* os) { *os << c.what; }
+
+class SettingsDateWriteTest : public SettingsTest, public ::testing::WithParamInterface<DateWriteCase> {};
+
+TEST_P(SettingsDateWriteTest, WritesADayOfTheDateRangeOnly)
+{
+    const DateWriteCase& c = GetParam();
+    if (c.stored) {
+        EXPECT_EQ(settings.Vestwin_Schreiben("G", "k", Variant::date(c.day)), -1);
+        EXPECT_EQ(readBytes(iniPath()), QByteArray("[G]\r\nk=") + c.stored + "\r\n");
+        return;
+    }
+    try {
+        settings.Vestwin_Schreiben("G", "k", Variant::date(c.day));
+        ADD_FAILURE() << "written: " << readBytes(iniPath()).toStdString();
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.number(), vberr::Overflow) << e.description().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, SettingsDateWriteTest,
+    ::testing::Values(DateWriteCase{"day 0 at noon", 0.5, ".5"},
+                      DateWriteCase{"1 January 100", -657434.0, "-657434"},
+                      DateWriteCase{"1 January 100, late", -657434.99999, "-657434.99999"},
+                      DateWriteCase{"the day before 1 January 100", -657435.0, nullptr},
+                      DateWriteCase{"31 December 9999", 2958465.0, "2958465"},
+                      DateWriteCase{"31 December 9999, late", 2958465.99999, "2958465.99999"},
+                      DateWriteCase{"1 January 10000", 2958466.0, nullptr},
+                      DateWriteCase{"1E+300", 1e300, nullptr},
+                      DateWriteCase{"-1E+300", -1e300, nullptr}));
+
+TEST_F(SettingsTest, AHugeDoubleIsStillANumberToWrite)
+{
+    // Only a Date has a range of its own.
+    EXPECT_EQ(settings.Vestwin_Schreiben("G", "k", Variant::dbl(1e300)), -1);
+    EXPECT_EQ(readBytes(iniPath()), QByteArray("[G]\r\nk=1E+300\r\n"));
+}
+
 TEST_F(SettingsTest, WriteCreatesTheWindowsDirectory)
 {
     ASSERT_FALSE(QFileInfo::exists(winDir()));

@@ -88,6 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"NaN to Single", Variant::dbl(kNaN), VarType::Single, {}, vberr::Overflow},
         ConversionCase{"Infinity to Boolean", Variant::dbl(kInf), VarType::Boolean, {}, vberr::Overflow},
         ConversionCase{"NaN to Date", Variant::dbl(kNaN), VarType::Date, {}, vberr::Overflow},
+        // Dates: 1 January 100 to 31 December 9999, nothing beyond.
+        ConversionCase{"a Double beyond the dates to Date", Variant::dbl(1e300), VarType::Date, {}, vberr::Overflow},
+        ConversionCase{"the day after 9999 to Date", Variant::dbl(2958466), VarType::Date, {}, vberr::Overflow},
+        ConversionCase{"the day before the year 100 to Date", text("-657435"), VarType::Date, {}, vberr::Overflow},
+        ConversionCase{"31 December 9999 to Date", Variant::dbl(2958465.5), VarType::Date, Variant::date(2958465.5)},
+        ConversionCase{"a Date beyond the dates to text", Variant::date(1e300), VarType::String, {}, vberr::Overflow},
+        ConversionCase{"a Date beyond the dates to Double", Variant::date(-1e300), VarType::Double, {}, vberr::Overflow},
+        ConversionCase{"a Date beyond the dates to Boolean", Variant::date(3e6), VarType::Boolean, {}, vberr::Overflow},
+        ConversionCase{"1 January 100 to text", Variant::date(-657434), VarType::String, text("-657434")},
         ConversionCase{"a finite Double to text", Variant::dbl(-0.25), VarType::String, text("-.25")}));
 
 TEST(VariantConversions, ANaNStillTravelsAsItIs)
@@ -96,6 +105,8 @@ TEST(VariantConversions, ANaNStillTravelsAsItIs)
     // arguments) and shows in traces; only converting it fails.
     EXPECT_TRUE(std::isnan(Variant::dbl(kNaN).toDouble()));
     EXPECT_EQ(Variant::dbl(kInf).debugText(), QStringLiteral("Double(inf)"));
+    EXPECT_EQ(Variant::date(1e300).toDouble(), 1e300);
+    EXPECT_EQ(Variant::date(1e300).debugText(), QStringLiteral("Date(1e+300)"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ClipCommands.h"
 #include "DialogCommands.h"
 #include "ErrorCommands.h"
+#include "ExitStatus.h"
 #include "LocaleCommands.h"
 #include "MeterCommands.h"
 #include "PostCommands.h"
@@ -66,7 +67,8 @@ const char* usage()
            "  meter [--caption T] [--text T] [--min N] [--max N] [--no-cancel] [--animation N]\n"
            "        [--parent XID] [--prog-key KEY]\n"
            "        show a meter fed by standard input: a number per line moves the bar, \"#text\"\n"
-           "        changes the description; exit status 3 when the user pressed cancel\n"
+           "        changes the description; exit status 3 when the user pressed cancel, 1 when the\n"
+           "        server refused the range (at the end of the input)\n"
            "\n"
            "Error messages:\n"
            "  error NUMBER [--description D] [--source S] [--text T] [--title T] [--style emi|emw|msg]\n"
@@ -185,13 +187,13 @@ int cmdSettings(Connection& c, const QStringList& a)
         const bool ok = misc.Vestwin_Schreiben(group, key, value) != 0;
         if (!ok)
             std::fprintf(stderr, "qvctl: the settings file could not be written\n");
-        return ok ? 0 : 1;
+        return statusOf(ok);
     }
     if (a.size() == 2 && a[0] == QLatin1String("dir")) {
         QString id = a[1];
         const QString path = misc.WinPfad(id);
         print(path);
-        return path.isEmpty() ? 1 : 0;
+        return statusOf(!path.isEmpty());
     }
     usageError(QStringLiteral("settings get GROUP KEY [DEFAULT] | settings set GROUP KEY VALUE | settings dir ID"));
 }

@@ -152,14 +152,20 @@ int runMeter(qv::client::Connection& c, const QStringList& args)
     if (o.animation >= 0)
         meter.Animation(o.animation);
     QString caption = o.caption;
-    if (!meter.AllgmeterStart(o.parent, caption, o.text, o.min, o.max, o.showCancel))
+    const bool started = meter.AllgmeterStart(o.parent, caption, o.text, o.min, o.max, o.showCancel);
+    if (!started)
         std::fprintf(stderr, "qvctl meter: the server refused the range %d..%d\n", o.min, o.max);
+    // The input is read to its end even after a refused start: the program
+    // writing it must not be cut off by a closed pipe. The server shows the
+    // meter anyway, so a cancel still counts first.
     feed.start();
     const int status = loop.exec();
     meter.AllgmeterEnd();
-    if (status == kMeterCancelled)
+    if (status == kMeterCancelled) {
         std::fputs("cancelled\n", stderr);
-    return status;
+        return status;
+    }
+    return started ? status : kCallFailed;
 }
 
 }  // namespace qvctl

@@ -1,5 +1,7 @@
 #include "RegistryCommands.h"
 
+#include "ExitStatus.h"
+
 #include "qv/Proxies.h"
 
 #include <cstdio>
@@ -36,8 +38,6 @@ const char* const kUsage =
 
 void print(const QString& line) { std::printf("%s\n", qPrintable(line)); std::fflush(stdout); }
 
-int status(bool ok) { return ok ? 0 : 1; }
-
 // The operation with its arguments after ROOT; a wrong count is bad usage.
 int runOperation(const qv::client::Misc& misc, const QString& op, std::int32_t root, const QStringList& a)
 {
@@ -48,11 +48,11 @@ int runOperation(const qv::client::Misc& misc, const QString& op, std::int32_t r
         const bool ok = misc.Registry_GetKeys(root, a[0], keys, found);
         for (std::int32_t i = 0; i < found && i < keys.size(); ++i)
             print(keys[i]);
-        return status(ok);
+        return statusOf(ok);
     }
     if (op == QLatin1String("delete-key") && count == 1) {
         QString path = a[0];
-        return status(misc.Registry_DeleteKey(root, path));
+        return statusOf(misc.Registry_DeleteKey(root, path));
     }
     if (op == QLatin1String("get") && (count == 2 || count == 3)) {
         QString def = count == 3 ? a[2] : QString();
@@ -61,20 +61,20 @@ int runOperation(const qv::client::Misc& misc, const QString& op, std::int32_t r
     }
     if (op == QLatin1String("set") && count == 3) {
         QString path = a[0], name = a[1], value = a[2];
-        return status(misc.Registry_SetEntry(root, path, name, value));
+        return statusOf(misc.Registry_SetEntry(root, path, name, value));
     }
     if (op == QLatin1String("create") && count == 1)
-        return status(misc.Registry_CreateKey(root, a[0]));
+        return statusOf(misc.Registry_CreateKey(root, a[0]));
     if (op == QLatin1String("entries") && count == 1) {
         QStringList names, values;
         std::int32_t found = 0;
         const bool ok = misc.Registry_GetEntries(root, a[0], names, values, found);
         for (std::int32_t i = 0; i < found && i < names.size() && i < values.size(); ++i)
             print(names[i] + QLatin1Char('\t') + values[i]);
-        return status(ok);
+        return statusOf(ok);
     }
     if (op == QLatin1String("delete-entry") && count == 2)
-        return status(misc.Registry_DeleteEntry(root, a[0], a[1]));
+        return statusOf(misc.Registry_DeleteEntry(root, a[0], a[1]));
     usageError(QString::fromLatin1(kUsage));
 }
 

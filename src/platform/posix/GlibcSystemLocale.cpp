@@ -1,16 +1,21 @@
 #include "platform/posix/GlibcSystemLocale.h"
 
 #include "config/SettingsPlaces.h"
+#include "locale/LocaleLog.h"
 #include "platform/posix/CldrLongDate.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <memory>
+#include <cerrno>
+#include <cstring>
 
 namespace qv {
 
@@ -56,12 +61,74 @@ QString decoded(const char* text, const char* codeset)
 
 QString textOf(const LocaleHandle& l, nl_item item) { return decoded(nl_langinfo_l(item, l.handle), nl_langinfo_l(CODESET, l.handle)); }
 
-std::optional<QString> readFile(const QString& path)
+// A locale configuration is a few short lines. A file past this size is not
+// one, and reading it would hold up every client of the server meanwhile.
+constexpr qint64 kMaxConfigurationBytes = 64 * 1024;
+
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Up to limit + 1 bytes of fd, so that a file larger than limit shows as one
+// (it may have grown since fstat). nullopt on a read error.
+std::optional<QByteArray> readAtMost(int fd, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QString::fromUtf8(file.readAll());
+    QByteArray bytes(limit + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (n == 0)
+            break;
+        if (n < 0 && errno != EINTR)
+            return std::nullopt;
+        filled += qMax<ssize_t>(n, 0);
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
+// What reading one configuration file gave: its text, nothing (the file is
+// missing) or the reason it was refused.
+struct ConfigurationFile {
+    std::optional<QString> text;
+    QString refusal;
+};
+
+ConfigurationFile readConfigurationFile(const QString& path)
+{
+    // O_NONBLOCK: a FIFO in the file's place would stop the server in open()
+    // until some process opened it for writing.
+    const FileDescriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        return {{}, QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    // Only a regular file (a symbolic link to one counts: /etc/locale.conf
+    // often is one). A device (/dev/zero never ends), a FIFO or a directory
+    // is no configuration.
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0)
+        return {{}, QString::fromLocal8Bit(std::strerror(errno))};
+    if (!S_ISREG(st.st_mode))
+        return {{}, QStringLiteral("not a regular file")};
+    // Refused rather than cut: a cut text may end inside a value, or lose a
+    // later line that overrides an earlier one, and so name another locale
+    // than the file does.
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(kMaxConfigurationBytes);
+    if (st.st_size > kMaxConfigurationBytes)
+        return {{}, tooLarge};
+    const std::optional<QByteArray> bytes = readAtMost(file.fd, kMaxConfigurationBytes);
+    if (!bytes)
+        return {{}, QString::fromLocal8Bit(std::strerror(errno))};
+    if (bytes->size() > kMaxConfigurationBytes)
+        return {{}, tooLarge};
+    return {QString::fromUtf8(*bytes), {}};
 }
 
 }  // namespace
@@ -69,11 +136,28 @@ std::optional<QString> readFile(const QString& path)
 std::optional<QString> GlibcSystemLocale::configuration()
 {
     const QDir root(systemRoot());
-    for (const char* path : {"etc/locale.conf", "etc/default/locale"}) {
-        if (std::optional<QString> text = readFile(root.filePath(QLatin1String(path))))
-            return text;
+    for (const char* name : {"etc/locale.conf", "etc/default/locale"}) {
+        const QString path = root.filePath(QLatin1String(name));
+        const ConfigurationFile file = readConfigurationFile(path);
+        noteRefusal(path, file.refusal);
+        if (file.text)
+            return file.text;
     }
     return std::nullopt;
+}
+
+void GlibcSystemLocale::noteRefusal(const QString& path, const QString& reason)
+{
+    // Every item a client reads reads the configuration again: a refusal is
+    // logged when it starts or its reason changes, not at every read.
+    if (reason.isEmpty()) {
+        refusals_.remove(path);
+        return;
+    }
+    if (refusals_.value(path) == reason)
+        return;
+    refusals_.insert(path, reason);
+    qCWarning(lcLocale).noquote() << "locale configuration" << path << "ignored:" << reason;
 }
 
 std::optional<LocaleTimeData> GlibcSystemLocale::timeData(const QString& name)
