@@ -174,8 +174,16 @@ TEST_F(QtMessageBoxTest, ABoxNobodyWaitsForClosesWithItsUnattendedAnswer)
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box is gone";
 
-    EXPECT_EQ(QtMessageBox().show("ohne Aufgabe", "Titel", mb::YesNo | mb::DefaultButton2), mb::ResultNo);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "outside a task no box opens";
+    // Outside a task nothing can wait for a box: a debug build stops there,
+    // a release build answers with the default and opens nothing.
+    int answer = -1;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEBUG_DEATH(answer = QtMessageBox().show("ohne Aufgabe", "Titel", mb::YesNo | mb::DefaultButton2),
+                       "a wait outside a task");
+    if (answer != -1) {
+        EXPECT_EQ(answer, mb::ResultNo);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "outside a task no box opens";
+    }
 }
 
 }  // namespace

@@ -251,6 +251,12 @@ TEST_F(BusPumpTest, AConnectionThatReadsNothingOfWhatItIsSentIsClosedAndWhatWait
 
 TEST_F(BusPumpTest, TheListenerRestsWhileNoDescriptorIsLeftAndAcceptsAfterwards)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers check each member call through a pipe of their own,
+    // which cannot be made while the test holds every descriptor: they
+    // report every call then. The normal build runs this case.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     int accepted = 0;

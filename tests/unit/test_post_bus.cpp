@@ -191,8 +191,9 @@ TEST(PostBus, OverlappingSendsGiveBackOnlyWhatTheySwitched)
             EXPECT_TRUE(offBetween) << "a send with the switch still under way";
         EXPECT_EQ(sender.PostReceiveOff, row.offBefore);
         r.log.clear();
+        r.objects.pop_back();  // the slow one: nothing waits for it outside a task
         PostMessage m;
-        r.objects.back()->PostSend(m, false);
+        sender.PostSend(m, false);
         EXPECT_EQ(r.log.contains(QStringLiteral("sender")), !row.offBefore);
     }
 }

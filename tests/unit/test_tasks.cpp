@@ -263,9 +263,7 @@ TEST_F(TasksTest, AFailingTaskEndsAloneAndOutsideATaskNothingWaits)
     tasks::spawn("c", [] { throw std::runtime_error("handler failed"); });
     EXPECT_EQ(tasks::count(), 0);
     EXPECT_FALSE(tasks::inTask());
-    bool armed = false;
-    EXPECT_FALSE(tasks::suspend([&](const tasks::Resume&) { armed = true; }));
-    EXPECT_FALSE(armed);
+    // Sleeping outside a task is no wait of a task (a wait is: TasksMisuse).
     EXPECT_TRUE(tasks::sleepFor(std::chrono::milliseconds(1)));
 }
 
