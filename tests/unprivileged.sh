@@ -14,10 +14,10 @@ if [ "$(id -u)" = 0 ]; then
   chmod 755 "$place"
   cp "$prog" "$place/"
   prog="$place/$(basename "$prog")"
-  supp=$(printf '%s' "${LSAN_OPTIONS:-}" | sed -n 's/.*suppressions=\([^:]*\).*/\1/p')
+  supp=$(printf '%s' "${LSAN_OPTIONS:-}" | tr ':' '\n' | sed -n 's/^suppressions=//p')
   if [ -n "$supp" ]; then
     cp "$supp" "$place/lsan.supp"
-    LSAN_OPTIONS=$(printf '%s' "$LSAN_OPTIONS" | sed "s|suppressions=[^:]*|suppressions=$place/lsan.supp|")
+    LSAN_OPTIONS=$(printf '%s' "$LSAN_OPTIONS" | tr ':' '\n' | sed "s|^suppressions=.*|suppressions=$place/lsan.supp|" | paste -sd:)
     export LSAN_OPTIONS
   fi
   chmod -R a+rX "$place"
