@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -28,7 +27,7 @@ namespace {
 
 QString shippedStylesDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../data/Styles"));
+    return QStringLiteral(QV_SOURCE_DIR "/data/Styles");
 }
 
 QString shipped(const char* file)
