@@ -187,6 +187,24 @@ QString wrapped(const QString& text, int indent)
     return line.isEmpty() ? out : out + indented(line, indent) + QLatin1Char('\n');
 }
 
+// A command's forms joined by " | ", a new line only between two forms, so
+// that every line starts with the command's name (the man page fills them
+// into one paragraph; the shell completion reads the names).
+QString formsOf(const Command& c)
+{
+    QStringList lines{QString()};
+    for (const char* form : c.synopsis) {
+        const QString f = QLatin1String(form);
+        if (lines.last().isEmpty())
+            lines.last() = f;
+        else if (2 + lines.last().size() + 3 + f.size() + 2 <= 79)
+            lines.last() += QStringLiteral(" | ") + f;
+        else
+            lines << f;
+    }
+    return indented(lines.join(QStringLiteral(" |\n  ")), 2) + QLatin1Char('\n');
+}
+
 QString classNames()
 {
     QStringList names;
@@ -225,13 +243,13 @@ QString toolHelp()
 {
     QString help = QStringLiteral(
         "Usage: qvctl [OPTION]... COMMAND [ARG]...\n"
-        "The command-line client of the qv_Runtime server: settings, registry, post bus, progress meter, messages,\n"
-        "dialogs and the shared clipboard for scripts, and any member of any class, late bound.\n"
+        "The command-line client of the qv_Runtime server: settings, registry, post\n"
+        "bus, progress meter, messages, dialogs and the shared clipboard for scripts,\n"
+        "and any member of any class, late bound.\n"
         "\n"
         "Commands:\n");
     for (const Command& c : kCommands) {
-        for (const char* form : c.synopsis)
-            help += indented(QLatin1String(form), 2) + QLatin1Char('\n');
+        help += formsOf(c);
         help += wrapped(QLatin1String(c.summary), 8);
     }
     help += QStringLiteral(
@@ -239,24 +257,27 @@ QString toolHelp()
         "Options:\n"
         "  -h, --help           show this help; after a command, the command's help\n"
         "      --version        print the version of qvctl\n"
-        "      --format=FORMAT  text (the default) or json: what a command prints as JSON, one\n"
-        "                       document per line (also after the command's name)\n"
-        "      --unattended     the server's boxes for this command's calls answer themselves\n"
-        "                       with their default button instead of waiting for a person\n"
+        "      --format=FORMAT  text (the default) or json: what a command prints as\n"
+        "                       JSON, one document per line (also after the command)\n"
+        "      --unattended     the server's boxes for this command's calls answer\n"
+        "                       themselves with their default button instead of\n"
+        "                       waiting for a person\n"
         "\n"
         "Values:\n"
-        "  s:text i:12 (Long) n:12 (Integer) d:1.5 (Double) f:1.5 (Single) b:true y:7 (Byte) empty null\n"
-        "  missing o:BUS:PATH (an object). For call and post, a value without a prefix is guessed:\n"
-        "  true/false, whole numbers (Long), numbers (Double), text. settings set and registry set store a\n"
-        "  value without a prefix as text, exactly as typed.\n"
+        "  s:text i:12 (Long) n:12 (Integer) d:1.5 (Double) f:1.5 (Single) b:true\n"
+        "  y:7 (Byte) empty null missing o:BUS:PATH (an object). For call and post, a\n"
+        "  value without a prefix is guessed: true/false, whole numbers (Long),\n"
+        "  numbers (Double), text. settings set and registry set store a value\n"
+        "  without a prefix as text, exactly as typed.\n"
         "\n"
         "Classes:\n");
     help += wrapped(classNames(), 2);
     help += QStringLiteral(
         "\n"
         "Exit status:\n"
-        "  0 done; 1 a call failed or the member reported a failure; 2 bad usage (nothing was done,\n"
-        "  no server was started); 3 the user cancelled the meter; message and msgbox: the button.\n"
+        "  0 done; 1 a call failed or the member reported a failure; 2 bad usage\n"
+        "  (nothing was done, no server was started); 3 the user cancelled the meter;\n"
+        "  message and msgbox: the button.\n"
         "\n"
         "Run 'qvctl COMMAND --help' for the options of a command.\n");
     return help;
