@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{words("registry get HKCU"), "registry keys ROOT PATH"},
         BadInput{words("registry set HKCU Software a"), "registry keys ROOT PATH"},
         BadInput{words("registry set HKCU Software a d:x"), "does not fit its type"},
+        BadInput{words("registry set HKCU Software a o:/qv/obj_1"), "has no text for the registry"},
         BadInput{words("registry keys HKXX Software"), "unknown registry root"},
         BadInput{words("registry rename HKCU Software"), "registry keys ROOT PATH"},
         BadInput{words("locale Wetter"), "unknown locale item"},

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace qvctl {
 
@@ -68,6 +69,19 @@ const char* const kUsage =
 using qv::client::Connection;
 using qv::client::Misc;
 
+// The value of a registry entry is a text (REG_SZ): what was typed, or the
+// text of a typed value ("i:0012" is "12"); an object has none.
+QString registryText(const QString& typed)
+{
+    try {
+        return parseTextValue(typed).toText();
+    } catch (const std::invalid_argument&) {
+        throw;
+    } catch (const std::exception&) {
+        usageError(QStringLiteral("\"%1\" has no text for the registry").arg(typed));
+    }
+}
+
 // The work of one operation with its arguments after ROOT; a wrong count is
 // bad usage.
 Action operation(const QString& op, std::int32_t root, const QStringList& a)
@@ -91,8 +105,7 @@ Action operation(const QString& op, std::int32_t root, const QStringList& a)
             return kDone;
         };
     if (op == QLatin1String("set") && count == 3) {
-        // The value is a text (REG_SZ): what was typed, or a typed value's text.
-        QString value = parseTextValue(a[2]).toText();
+        QString value = registryText(a[2]);
         return [root, path = a[0], name = a[1], value](Connection& c) mutable {
             return statusOf(Misc(c).Registry_SetEntry(root, path, name, value));
         };
