@@ -147,7 +147,7 @@ TEST_F(BusFixture, HelpAndVersionAnswerWithoutAServer)
     EXPECT_EQ(activationCount(), 0);
 
     // The count is real: a command that calls the server starts one.
-    EXPECT_EQ(runQvctl({QStringLiteral("--unattended"), QStringLiteral("locale"), QStringLiteral("DatumTrennzeichen")}, &out, &err), 0)
+    EXPECT_EQ(runQvctl({QStringLiteral("locale"), QStringLiteral("--unattended"), QStringLiteral("DatumTrennzeichen")}, &out, &err), 0)
         << qPrintable(err);
     EXPECT_EQ(activationCount(), 1);
 }

@@ -86,13 +86,16 @@ std::int32_t named(const QString& word, const QMap<QString, std::int32_t>& names
     return it != names.end() ? *it : number(word, what);
 }
 
-QStringList takeFormat(QStringList args)
+QStringList takeGlobalOptions(QStringList args, bool& unattended)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& w = args[i];
         if (w == kEndOfOptions)
             break;
-        if (w.startsWith(QLatin1String("--format="))) {
+        if (w == QLatin1String("--unattended")) {
+            unattended = true;
+            args.remove(i--);
+        } else if (w.startsWith(QLatin1String("--format="))) {
             useFormat(formatNamed(w.mid(9)));
             args.remove(i--);
         } else if (w == QLatin1String("--format")) {

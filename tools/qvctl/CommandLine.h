@@ -39,8 +39,9 @@ std::int32_t number(const QString& word, const char* what);
 // One of `names` (compared in lower case) or a whole number.
 std::int32_t named(const QString& word, const QMap<QString, std::int32_t>& names, const char* what);
 
-// Takes "--format json" or "--format=json" out of args (a command that
-// prints several values accepts it after its name too) and applies it.
-QStringList takeFormat(QStringList args);
+// Takes the global options that may follow a command's name too out of
+// args: "--format json" or "--format=json" (applied at once) and
+// "--unattended" (set in `unattended`).
+QStringList takeGlobalOptions(QStringList args, bool& unattended);
 
 }  // namespace qvctl

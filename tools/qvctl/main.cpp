@@ -57,7 +57,7 @@ GlobalLine readGlobalOptions(const QStringList& arguments)
 }
 
 // The command's work, read whole from its words; nothing has been started.
-qvctl::Action prepare(const QStringList& words)
+qvctl::Action prepare(const QStringList& words, Session& session)
 {
     const qvctl::Command* command = qvctl::findCommand(words.first());
     if (!command)
@@ -69,7 +69,7 @@ qvctl::Action prepare(const QStringList& words)
             return qvctl::kDone;
         };
     }
-    return command->prepare(qvctl::takeFormat(args));
+    return command->prepare(qvctl::takeGlobalOptions(args, session.unattended));
 }
 
 // The connection of the user's session; session.unattended goes along with
@@ -82,14 +82,15 @@ int runOnServer(const qvctl::Action& action, [[maybe_unused]] const Session& ses
 
 int run(const QStringList& arguments)
 {
-    const GlobalLine line = readGlobalOptions(arguments);
+    GlobalLine line = readGlobalOptions(arguments);
     if (line.print) {
         std::fputs(qPrintable(*line.print), stdout);
         return qvctl::kDone;
     }
     if (line.command.isEmpty())
         qvctl::usageError(QStringLiteral("no command given (qvctl --help)"));
-    return runOnServer(prepare(line.command), line.session);
+    const qvctl::Action action = prepare(line.command, line.session);
+    return runOnServer(action, line.session);
 }
 
 }  // namespace
