@@ -16,7 +16,7 @@
 
 namespace {
 
-// What the options before the command ask for.
+// What the global options ask for.
 struct Session {
     // --unattended: boxes the server raises for this command's calls answer
     // themselves with their default button instead of waiting for a person.
