@@ -38,8 +38,10 @@ version=$(as_user qvctl settings get "Programm Version" Version NoInit)
 # The versions, asked of the programs without starting anything.
 [ "$(qvctl --version)" = "qvctl $(dpkg-query -W -f='${Version}' qv-runtime)" ] || fail "qvctl --version: $(qvctl --version)"
 /usr/libexec/qv_Runtime/qv_Runtime --version | grep -q "$(dpkg-query -W -f='${Version}' qv-runtime)" || fail "qv_Runtime --version"
-# The manual pages where man finds them.
+# The manual pages where man finds them (unless this machine's dpkg leaves
+# manual pages out, as minimal images do).
 for page in qvctl qv-langdb qv_Runtime; do
+  ls /usr/share/man/man1/"$page".1* > /dev/null 2>&1 || continue
   MANPAGER=cat man "$page" > /dev/null 2>&1 || [ ! -x /usr/bin/man ] || fail "man $page"
 done
 # Without a display the box of a missing entry goes to the server's log:
