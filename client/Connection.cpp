@@ -19,6 +19,7 @@ struct ConnectionData {
     // Asked the server for its direct address since the last failure: a
     // server that offers none is not asked before every call.
     bool askedForPeer = false;
+    bool unattended = false;
 };
 
 namespace {
@@ -41,8 +42,14 @@ wire::BusMessage factoryCall(const QString& member, QList<wire::BusValue> args =
 wire::BusMessage checked(wire::BusMessage reply)
 {
     if (reply.isError())
-        throw ClientError(reply.errorName, reply.errorText());
+        throw ClientError::of(reply);
     return reply;
+}
+
+// Tells the server on this connection whether anybody watches its calls.
+void declareUnattended(ClientLink& l, bool unattended)
+{
+    l.call(factoryCall(QStringLiteral("SetUnattended"), {wire::BusValue::boolean(unattended)}));
 }
 
 bool busOnlyByEnvironment() { return qEnvironmentVariable("QV_RUNTIME_ROUTE").compare(QLatin1String("bus"), Qt::CaseInsensitive) == 0; }
@@ -70,6 +77,8 @@ std::shared_ptr<ClientLink> Connection::link()
         d.bus = ClientLink::open(ClientLink::Kind::Bus, d.busAddress, d.exported, &why);
         if (!d.bus)
             throw ClientError(buserror::Disconnected, QStringLiteral("no session bus: ") + why);
+        if (d.unattended)
+            declareUnattended(*d.bus, true);
     }
     if (d.preferred != Route::Direct || d.askedForPeer)
         return d.bus;
@@ -82,7 +91,11 @@ std::shared_ptr<ClientLink> Connection::link()
         return d.bus;
     QString why;
     d.peer = ClientLink::open(ClientLink::Kind::Peer, address, d.exported, &why);
-    return d.peer ? d.peer : d.bus;
+    if (!d.peer)
+        return d.bus;
+    if (d.unattended)
+        declareUnattended(*d.peer, true);
+    return d.peer;
 }
 
 Connection::Route Connection::route() const
@@ -108,7 +121,7 @@ ObjectHandle Connection::create(const QString& className)
                                 iface::findClassInterface(name));
         }
         if (attempt == kAttempts || !worthAskingAgain(reply.errorName))
-            throw ClientError(reply.errorName, reply.errorText());
+            throw ClientError::of(reply);
         // A server that is ending keeps its direct connections a moment
         // longer: ask the bus again for the server that serves on.
         if (l == d_->peer) {
@@ -118,6 +131,15 @@ ObjectHandle Connection::create(const QString& className)
         // A new server takes a moment to start; give it that, growing.
         QThread::msleep(static_cast<unsigned long>(std::min(10 * attempt, 100)));
     }
+}
+
+void Connection::setUnattended(bool unattended)
+{
+    d_->unattended = unattended;
+    // The connections open now are told at once, later ones when they open.
+    for (const std::shared_ptr<ClientLink>& l : {d_->bus, d_->peer})
+        if (l && l->isOpen())
+            declareUnattended(*l, unattended);
 }
 
 wire::BusMessage Connection::callAndWait(const wire::BusMessage& call) { return checked(link()->call(call)); }

@@ -60,6 +60,13 @@ public:
     // How calls reach the server now (after the first create()).
     Route route() const;
 
+    // Nobody watches this client (a script, a cron job, a CI run): every
+    // box its calls raise is answered at once with its default button
+    // (Cancel or Abort where that is Retry) and logged by the server, as
+    // without a display, and the call returns what that answer gives. Holds
+    // for every later call, on every route; false restores the boxes.
+    void setUnattended(bool unattended);
+
     // Calls beyond the proxies, in the bus's own terms. The destination is
     // the server (kServiceName) or a name it gave; straight to the server
     // it is not needed. callAndWait throws ClientError for an error reply.

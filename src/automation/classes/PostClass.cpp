@@ -4,6 +4,7 @@
 #include "automation/server/AutomationObject.h"
 #include "automation/server/EventRaiser.h"
 #include "automation/server/Services.h"
+#include "core/Tasks.h"
 #include "post/PostBus.h"
 
 #include <memory>
@@ -46,6 +47,10 @@ ClassDef postClass()
             PostMessage msg = postMessageFromArgs(c.args);
             const bool receiveOff = c.argOr(14, Variant::boolean(false)).toBool();
             p.object.PostSend(msg, receiveOff);
+            // Passive listeners on the bus see every message that passed; one
+            // whose sender left during the send did not.
+            if (c.services.posted && !tasks::isCancelled())
+                c.services.posted(msg);
             // The fields are the sender's variables: they come back as the
             // receivers left them.
             const std::vector<Variant> out = postMessageToArgs(msg);
