@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace qv::client {
 
@@ -20,6 +21,7 @@ struct ConnectionData {
     // server that offers none is not asked before every call.
     bool askedForPeer = false;
     bool unattended = false;
+    std::vector<AnsweredBox> answeredBoxes;
 };
 
 namespace {
@@ -46,9 +48,17 @@ wire::BusMessage checked(wire::BusMessage reply)
     return reply;
 }
 
-// Tells the server on this connection whether anybody watches its calls.
-void declareUnattended(ClientLink& l, bool unattended)
+// Tells the server on this connection whether anybody watches its calls;
+// the boxes it answers unseen for this client are reported to it.
+void declareUnattended(ClientLink& l, bool unattended, const std::shared_ptr<ConnectionData>& d)
 {
+    l.setSignalHandler([weak = std::weak_ptr<ConnectionData>(d)](const wire::BusMessage& s) {
+        const std::shared_ptr<ConnectionData> data = weak.lock();
+        if (!data || s.member != QLatin1String("BoxAnswered") || s.signature() != QLatin1String("ssii"))
+            return;
+        data->answeredBoxes.push_back(
+            {s.args[0].text(), s.args[1].text(), int(s.args[2].toInt64()), int(s.args[3].toInt64())});
+    });
     l.call(factoryCall(QStringLiteral("SetUnattended"), {wire::BusValue::boolean(unattended)}));
 }
 
@@ -78,7 +88,7 @@ std::shared_ptr<ClientLink> Connection::link()
         if (!d.bus)
             throw ClientError(buserror::Disconnected, QStringLiteral("no session bus: ") + why);
         if (d.unattended)
-            declareUnattended(*d.bus, true);
+            declareUnattended(*d.bus, true, d_);
     }
     if (d.preferred != Route::Direct || d.askedForPeer)
         return d.bus;
@@ -94,7 +104,7 @@ std::shared_ptr<ClientLink> Connection::link()
     if (!d.peer)
         return d.bus;
     if (d.unattended)
-        declareUnattended(*d.peer, true);
+        declareUnattended(*d.peer, true, d_);
     return d.peer;
 }
 
@@ -139,8 +149,10 @@ void Connection::setUnattended(bool unattended)
     // The connections open now are told at once, later ones when they open.
     for (const std::shared_ptr<ClientLink>& l : {d_->bus, d_->peer})
         if (l && l->isOpen())
-            declareUnattended(*l, unattended);
+            declareUnattended(*l, unattended, d_);
 }
+
+std::vector<AnsweredBox> Connection::takeAnsweredBoxes() { return std::exchange(d_->answeredBoxes, {}); }
 
 wire::BusMessage Connection::callAndWait(const wire::BusMessage& call) { return checked(link()->call(call)); }
 

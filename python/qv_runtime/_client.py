@@ -26,6 +26,7 @@ PROG_ID_PREFIX = "qv_Runtime."
 FACTORY = "qv_Runtime.Factory"
 OBJECT = "qv_Runtime.Object"
 DISPATCH = "qv_Runtime.Dispatch"
+SESSION = "qv_Runtime.Session"
 AUTOMATION_ERROR = "qv_Runtime.Error.Automation"
 
 # Invoke flags (COM).
@@ -123,17 +124,26 @@ def _wait(done, timeout=None):
 
 # ---- one connection: the bus, or straight to the server --------------------
 
+AnsweredBox = collections.namedtuple("AnsweredBox", "title text style answer")
+
+
 class _Link:
-    def __init__(self, connection, direct):
+    def __init__(self, connection, direct, answered_boxes):
         self.dbus = connection
         self.direct = direct
         self.sinks = {}
+        self.answered_boxes = answered_boxes
         connection.add_message_filter(self._filter)
 
     def _filter(self, connection, message):
         if (isinstance(message, dbus.lowlevel.MethodCallMessage)
                 and message.get_path() in self.sinks):
             _queue_incoming(self.sinks[message.get_path()], message)
+            return dbus.lowlevel.HANDLER_RESULT_HANDLED
+        if (isinstance(message, dbus.lowlevel.SignalMessage) and message.get_interface() == SESSION
+                and message.get_member() == "BoxAnswered" and message.get_signature() == "ssii"):
+            title, text, style, answer = message.get_args_list()
+            self.answered_boxes.append(AnsweredBox(str(title), str(text), int(style), int(answer)))
             return dbus.lowlevel.HANDLER_RESULT_HANDLED
         return dbus.lowlevel.HANDLER_RESULT_NOT_YET_HANDLED
 
@@ -181,6 +191,7 @@ class Connection:
         self._bus = None
         self._peer = None
         self._asked_for_peer = False
+        self._answered_boxes = []
 
     # -- the route --
 
@@ -189,7 +200,7 @@ class Connection:
             connection = dbus.bus.BusConnection(self._address, mainloop=_main_loop)
         else:
             connection = dbus.bus.BusConnection(dbus.bus.BUS_SESSION, mainloop=_main_loop)
-        return _Link(connection, direct=False)
+        return _Link(connection, False, self._answered_boxes)
 
     def _declare(self, link, unattended):
         link.call(SERVICE, ROOT_PATH, FACTORY, "SetUnattended", "b", (unattended,))
@@ -212,7 +223,8 @@ class Connection:
         if isinstance(offered, dbus.lowlevel.ErrorMessage) or not offered.get_args_list()[0]:
             return self._bus
         try:
-            self._peer = _Link(dbus.connection.Connection(str(offered.get_args_list()[0]), mainloop=_main_loop), direct=True)
+            self._peer = _Link(dbus.connection.Connection(str(offered.get_args_list()[0]), mainloop=_main_loop), True,
+                               self._answered_boxes)
         except dbus.exceptions.DBusException:
             return self._bus
         if self._unattended:
@@ -232,6 +244,14 @@ class Connection:
         for link in (self._bus, self._peer):
             if link is not None and link.is_open():
                 self._declare(link, unattended)
+
+    def take_answered_boxes(self):
+        """The boxes of this client's calls that the server answered unseen
+        (an unattended client) since the last time this was asked, oldest
+        first, as AnsweredBox(title, text, style, answer)."""
+        boxes = list(self._answered_boxes)
+        del self._answered_boxes[:]
+        return boxes
 
     # -- objects --
 

@@ -171,6 +171,12 @@ QString sessionInterfaceXml()
         "    <signal name=\"Posted\">\n"
         "      <arg name=\"fields\" type=\"a{sv}\"/>\n"
         "    </signal>\n"
+        "    <signal name=\"BoxAnswered\">\n"
+        "      <arg name=\"title\" type=\"s\"/>\n"
+        "      <arg name=\"text\" type=\"s\"/>\n"
+        "      <arg name=\"style\" type=\"i\"/>\n"
+        "      <arg name=\"answer\" type=\"i\"/>\n"
+        "    </signal>\n"
         "    <property name=\"Version\" type=\"s\" access=\"read\"/>\n"
         "  </interface>\n");
 }

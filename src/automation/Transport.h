@@ -53,7 +53,8 @@ public:
 
     // Broadcasts a signal (path, interface, member, arguments of `signal`)
     // on the session bus, to whoever listens there; direct connections get
-    // none, as nobody on them asked for it.
+    // none, as nobody on them asked for it. A signal with a destination goes
+    // to that client alone, on the bus or its direct connection.
     virtual void emitSignal(const BusMessage& signal) = 0;
 
     // `gone(client)` runs once when `client` leaves the bus (soon, when it

@@ -22,7 +22,12 @@ bool UnattendedCallers::current() const
 
 int CallerMessageBox::show(const QString& text, const QString& title, int style)
 {
-    return callers_.current() ? unattended_.show(text, title, style) : shown_.show(text, title, style);
+    if (!callers_.current())
+        return shown_.show(text, title, style);
+    const int answer = unattended_.show(text, title, style);
+    if (told_)
+        told_(tasks::currentOwner(), text, title, style, answer);
+    return answer;
 }
 
 }  // namespace qv

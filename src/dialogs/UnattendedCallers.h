@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace qv {
 
 class UnattendedCallers {
@@ -28,15 +30,22 @@ private:
 };
 
 // The server's message box: the one of the display for everyone but the
-// unattended clients, whose boxes are answered as UnattendedMessageBox does.
+// unattended clients, whose boxes are answered as UnattendedMessageBox does
+// and reported to the client itself (a script prints what nobody saw).
 class CallerMessageBox : public MessageBox {
 public:
-    CallerMessageBox(MessageBox& shown, const UnattendedCallers& callers) : shown_(shown), callers_(callers) {}
+    using Told = std::function<void(const QString& client, const QString& text, const QString& title, int style, int answer)>;
+
+    CallerMessageBox(MessageBox& shown, const UnattendedCallers& callers, Told told = {})
+        : shown_(shown), callers_(callers), told_(std::move(told))
+    {
+    }
     int show(const QString& text, const QString& title, int style) override;
 
 private:
     MessageBox& shown_;
     const UnattendedCallers& callers_;
+    Told told_;
     UnattendedMessageBox unattended_;
 };
 

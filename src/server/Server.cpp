@@ -106,7 +106,10 @@ struct Server::Parts {
     std::unique_ptr<MessageBox> displayMessageBox = makeMessageBox();
     // Nor for a client that said nobody watches it, while the others' boxes show.
     UnattendedCallers unattendedCallers;
-    CallerMessageBox callerMessageBox{*displayMessageBox, unattendedCallers};
+    CallerMessageBox callerMessageBox{*displayMessageBox, unattendedCallers,
+                                      [this](const QString& client, const QString& text, const QString& title, int style, int answer) {
+                                          transport.emitSignal(session::boxAnsweredSignal(client, text, title, style, answer));
+                                      }};
     MessageBox& messageBox = callerMessageBox;
     platform::QtHourglass hourglass;
     platform::QtWindowOwner windowOwner;

@@ -1,8 +1,8 @@
 """The Python client against the real server of this build: late-bound
 calls on every class, by-reference results, events with a receiver in a
 second process, a sender served its own events while it waits, errors with
-their numbers, and references given back (the server ends after its last
-client)."""
+their numbers, references given back (the server ends after its last
+client), and what an unattended client hears of the boxes nobody saw."""
 
 import gc
 
@@ -186,3 +186,16 @@ def test_references_go_back_and_the_server_ends_after_the_last_client(bus, relea
     pid = release(bus, conn)
     assert pid
     assert bus.ended(pid, serve=lambda seconds: conn.serve(timeout=seconds)), "the server still runs"
+
+
+@pytest.mark.parametrize("route", ROUTES)
+def test_an_unattended_client_hears_of_the_boxes_answered_unseen(bus, route):
+    # Catches a script left without the message of a box nobody saw, and a
+    # box told to a client that did not ask for it.
+    script, person = connect(bus, route, unattended=True), connect(bus, route)
+    assert script.create("qv_Misc").WinPfad("NOPE") == ""
+    boxes = script.take_answered_boxes()
+    assert [(b.title, "NOPE" in b.text, b.answer) for b in boxes] == [("INSTALLATIONS-FEHLER", True, 1)]
+    assert script.take_answered_boxes() == []
+    assert person.create("qv_Misc").WinPfad("NOPE") == ""
+    assert person.take_answered_boxes() == []

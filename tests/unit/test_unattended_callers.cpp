@@ -24,8 +24,9 @@ struct ShownBox : MessageBox {
 };
 
 // Catches a box of an unattended client waiting for a person (its call
-// would hang a script), another client's or the server's own box answered
-// unseen, and a client that left (or took it back) staying unattended.
+// would hang a script) or answered without telling it, another client's or
+// the server's own box answered unseen, and a client that left (or took it
+// back) staying unattended.
 TEST(UnattendedCallers, OnlyTheDeclaredClientsBoxesAreAnsweredUnseen)
 {
     UnattendedCallers callers;
@@ -37,7 +38,10 @@ TEST(UnattendedCallers, OnlyTheDeclaredClientsBoxesAreAnsweredUnseen)
     callers.declare(QString(), true);  // the server's own work never is
 
     ShownBox display;
-    CallerMessageBox box(display, callers);
+    QStringList told;  // what the clients were told of boxes answered unseen
+    CallerMessageBox box(display, callers, [&](const QString& client, const QString& text, const QString&, int, int answer) {
+        told << QStringLiteral("%1 %2 %3").arg(client, text).arg(answer);
+    });
     const int retryCancel = mb::RetryCancel | mb::Critical;  // Retry is the default: unseen it is Cancel
 
     const struct {
@@ -57,6 +61,7 @@ TEST(UnattendedCallers, OnlyTheDeclaredClientsBoxesAreAnsweredUnseen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         display.shown.clear();
+        told.clear();
         LogCapture log;
         int answer = 0;
         const auto ask = [&] { answer = box.show(QStringLiteral("Datei fehlt"), QStringLiteral("Titel"), retryCancel); };
@@ -69,6 +74,8 @@ TEST(UnattendedCallers, OnlyTheDeclaredClientsBoxesAreAnsweredUnseen)
         // What nobody saw is in the log.
         const bool logged = !log.warnings().isEmpty() && log.warnings().front().text.contains(QLatin1String("Datei fehlt"));
         EXPECT_EQ(logged, !c.shown);
+        // ... and the client whose call it was is told, nobody else.
+        EXPECT_EQ(told, c.shown ? QStringList() : QStringList{QStringLiteral("%1 Datei fehlt %2").arg(QLatin1String(c.owner)).arg(c.answer)});
     }
 }
 

@@ -304,18 +304,22 @@ void SdBusTransport::call(const wire::BusMessage& call, int timeoutMs, ReplyHand
 
 void SdBusTransport::emitSignal(const wire::BusMessage& signal)
 {
-    if (!bus_ || !bus_->pump->isOpen())
+    Link* l = signal.destination.isEmpty() ? bus_.get() : linkFor(signal.destination);
+    if (!l || !l->pump->isOpen())
         return;
     sd_bus_message* m = nullptr;
-    int r = sd_bus_message_new_signal(bus_->pump->bus(), &m, signal.path.toUtf8().constData(), signal.interface.toUtf8().constData(),
+    int r = sd_bus_message_new_signal(l->pump->bus(), &m, signal.path.toUtf8().constData(), signal.interface.toUtf8().constData(),
                                       signal.member.toUtf8().constData());
+    if (r >= 0 && !signal.destination.isEmpty() && l->peerName.isEmpty())
+        r = sd_bus_message_set_destination(m, signal.destination.toUtf8().constData());
     if (r < 0) {
         qCWarning(lcTransport) << "cannot make the signal" << signal.interface << signal.member << errnoText(r);
+        sd_bus_message_unref(m);
         return;
     }
     try {
         appendArguments(m, signal.args);
-        r = bus_->pump->send(m);
+        r = l->pump->send(m);
         if (r < 0)
             qCWarning(lcTransport) << "cannot send the signal" << signal.interface << signal.member << errnoText(r);
     } catch (const AutomationError& e) {

@@ -28,6 +28,14 @@ BusMessage postedSignal(const PostMessage& msg)
     return m;
 }
 
+BusMessage boxAnsweredSignal(const QString& client, const QString& text, const QString& title, int style, int answer)
+{
+    BusMessage m = BusMessage::methodCall(client, Path, Interface, QStringLiteral("BoxAnswered"),
+                                          {BusValue::string(title), BusValue::string(text), BusValue::int32(style), BusValue::int32(answer)});
+    m.type = BusMessage::Type::Signal;
+    return m;
+}
+
 }  // namespace session
 
 namespace {

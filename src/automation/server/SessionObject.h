@@ -32,6 +32,9 @@ inline constexpr QLatin1String NodeName{"Session"};
 // The signal on the bus after every post message that passed (all
 // receivers done), with the fields as they left them.
 wire::BusMessage postedSignal(const PostMessage& msg);
+// The signal to an unattended client (and to nobody else) for a box of its
+// calls that was answered unseen: title, text, style and the answer.
+wire::BusMessage boxAnsweredSignal(const QString& client, const QString& text, const QString& title, int style, int answer);
 
 }  // namespace session
 
