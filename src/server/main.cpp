@@ -2,6 +2,8 @@
 // Started by the bus on the first request; ends when no client holds an
 // object and none of its windows is loaded.
 
+#include "server/CommandLine.h"
+#include "server/JournalLog.h"
 #include "server/Server.h"
 
 #include <QApplication>
@@ -11,6 +13,10 @@
 
 int main(int argc, char* argv[])
 {
+    if (const auto answered = qv::answerCommandLine(argc, argv))
+        return *answered;
+    qv::logToJournalWhenStderrIsIt();
+
     // A machine without a display still serves everything; its windows are
     // then drawn off screen.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")

@@ -44,6 +44,9 @@ void BusFixture::SetUp()
     e.insert(QStringLiteral("QV_WINDIR"), winDir_.path());
     e.insert(QStringLiteral("QV_SYSTEM_ROOT"), rootDir_.path());
     e.insert(QStringLiteral("QV_REGISTRY"), registryFile());
+    // The machine's installed defaults (/etc/xdg/qv_Runtime) stay out of the
+    // test: only what the test writes counts.
+    e.insert(QStringLiteral("XDG_CONFIG_DIRS"), rootDir_.filePath(QStringLiteral("etc/xdg")));
     e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     e.remove(QStringLiteral("DISPLAY"));

@@ -104,8 +104,9 @@ TEST(PostFieldsByName, AToolsValuesConvertAsLateBoundArguments)
         SCOPED_TRACE(c.what);
         PostMessage m;
         EXPECT_EQ(errorNumber([&] { m = postMessageFromDict(dict({c.entry})); }), c.error);
-        if (c.holds)
+        if (c.holds) {
             EXPECT_TRUE(c.holds(m));
+        }
     }
     EXPECT_EQ(errorNumber([] { postMessageFromDict(BusValue::stringArray({"lMessageID"})); }), vberr::TypeMismatch) << "not a{sv}";
     EXPECT_EQ(postMessageFromDict(dict({})), PostMessage()) << "absent fields are empty";
