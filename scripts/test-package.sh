@@ -35,6 +35,15 @@ system=$(as_user qvctl settings dir SYSTEM 2> "$work/server.log")
 [ "$system" = "/usr/share/qv_Runtime/System/" ] || { cat "$work/server.log"; fail "SYSTEM is '$system'"; }
 version=$(as_user qvctl settings get "Programm Version" Version NoInit)
 [ "$version" = "$(dpkg-query -W -f='${Version}' qv-runtime)" ] || fail "installed version is '$version'"
+# The versions, asked of the programs without starting anything.
+[ "$(qvctl --version)" = "qvctl $(dpkg-query -W -f='${Version}' qv-runtime)" ] || fail "qvctl --version: $(qvctl --version)"
+/usr/libexec/qv_Runtime/qv_Runtime --version | grep -q "$(dpkg-query -W -f='${Version}' qv-runtime)" || fail "qv_Runtime --version"
+# The manual pages where man finds them (unless this machine's dpkg leaves
+# manual pages out, as minimal images do).
+for page in qvctl qv-langdb qv_Runtime; do
+  ls /usr/share/man/man1/"$page".1* > /dev/null 2>&1 || continue
+  MANPAGER=cat man "$page" > /dev/null 2>&1 || [ ! -x /usr/bin/man ] || fail "man $page"
+done
 # Without a display the box of a missing entry goes to the server's log:
 # standard error here, the journal under systemd.
 as_user qvctl settings dir NOPE > /dev/null 2> "$work/server.log" || true

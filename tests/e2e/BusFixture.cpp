@@ -88,8 +88,7 @@ void BusFixture::TearDown()
     daemon_.waitForFinished(5000);
     // The activated server writes to the daemon's standard error.
     if (HasFailure())
-        std::fprintf(stderr, "dbus-daemon and the servers it started, standard error:\n%s\n",
-                     daemon_.readAllStandardError().constData());
+        std::fprintf(stderr, "dbus-daemon and the servers it started, standard error:\n%s\n", daemonLog().constData());
 }
 
 qv::client::Connection BusFixture::clientOfAnotherSession()
@@ -147,6 +146,16 @@ qint64 BusFixture::serverPid()
     const auto reply = firstBus_->interface()->servicePid(QStringLiteral("qv_Runtime.Server"));
     return reply.isValid() ? static_cast<qint64>(reply.value()) : 0;
 }
+
+QByteArray BusFixture::daemonLog()
+{
+    // What the daemon wrote is read when the loop serves its pipe.
+    QCoreApplication::processEvents();
+    daemonLog_ += daemon_.readAllStandardError();
+    return daemonLog_;
+}
+
+int BusFixture::activationCount() { return int(daemonLog().count("Activating service name='qv_Runtime.Server'")); }
 
 bool BusFixture::waitUntil(const std::function<bool()>& done, int timeoutMs) { return serveUntil(done, timeoutMs); }
 
