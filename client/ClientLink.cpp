@@ -81,6 +81,14 @@ QString ClientLink::uniqueName() const
 int ClientLink::onMessage(sd_bus_message* m, void* userdata, sd_bus_error*)
 {
     auto* self = static_cast<ClientLink*>(userdata);
+    if (self->signals_ && sd_bus_message_is_signal(m, "qv_Runtime.Session", nullptr) > 0) {
+        try {
+            self->signals_(sdbus::readMessage(m));
+        } catch (const AutomationError&) {
+            // a signal our values cannot hold is none of ours
+        }
+        return 1;
+    }
     const char* path = sd_bus_message_get_path(m);
     if (!sd_bus_message_is_method_call(m, nullptr, nullptr) || !path || !self->exported_->contains(QString::fromUtf8(path)))
         return 0;

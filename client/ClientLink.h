@@ -56,6 +56,8 @@ public:
 
     // The client's exported objects (shared with its other connections).
     ExportedObjects& exported() { return *exported_; }
+    // Gets the signals the server sends this client (BoxAnswered).
+    void setSignalHandler(std::function<void(const wire::BusMessage& signal)> handler) { signals_ = std::move(handler); }
 
 private:
     ClientLink(Kind kind, sd_bus* bus, std::shared_ptr<ExportedObjects> exported);
@@ -71,6 +73,7 @@ private:
     sd_bus_slot* filter_ = nullptr;
     std::shared_ptr<ExportedObjects> exported_;
     std::deque<sd_bus_message*> incoming_;
+    std::function<void(const wire::BusMessage&)> signals_;
 };
 
 }  // namespace qv::client

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace qv::client {
 
@@ -19,6 +20,8 @@ struct ConnectionData {
     // Asked the server for its direct address since the last failure: a
     // server that offers none is not asked before every call.
     bool askedForPeer = false;
+    bool unattended = false;
+    std::vector<AnsweredBox> answeredBoxes;
 };
 
 namespace {
@@ -41,8 +44,22 @@ wire::BusMessage factoryCall(const QString& member, QList<wire::BusValue> args =
 wire::BusMessage checked(wire::BusMessage reply)
 {
     if (reply.isError())
-        throw ClientError(reply.errorName, reply.errorText());
+        throw ClientError::of(reply);
     return reply;
+}
+
+// Tells the server on this connection whether anybody watches its calls;
+// the boxes it answers unseen for this client are reported to it.
+void declareUnattended(ClientLink& l, bool unattended, const std::shared_ptr<ConnectionData>& d)
+{
+    l.setSignalHandler([weak = std::weak_ptr<ConnectionData>(d)](const wire::BusMessage& s) {
+        const std::shared_ptr<ConnectionData> data = weak.lock();
+        if (!data || s.member != QLatin1String("BoxAnswered") || s.signature() != QLatin1String("ssii"))
+            return;
+        data->answeredBoxes.push_back(
+            {s.args[0].text(), s.args[1].text(), int(s.args[2].toInt64()), int(s.args[3].toInt64())});
+    });
+    l.call(factoryCall(QStringLiteral("SetUnattended"), {wire::BusValue::boolean(unattended)}));
 }
 
 bool busOnlyByEnvironment() { return qEnvironmentVariable("QV_RUNTIME_ROUTE").compare(QLatin1String("bus"), Qt::CaseInsensitive) == 0; }
@@ -70,6 +87,8 @@ std::shared_ptr<ClientLink> Connection::link()
         d.bus = ClientLink::open(ClientLink::Kind::Bus, d.busAddress, d.exported, &why);
         if (!d.bus)
             throw ClientError(buserror::Disconnected, QStringLiteral("no session bus: ") + why);
+        if (d.unattended)
+            declareUnattended(*d.bus, true, d_);
     }
     if (d.preferred != Route::Direct || d.askedForPeer)
         return d.bus;
@@ -82,7 +101,11 @@ std::shared_ptr<ClientLink> Connection::link()
         return d.bus;
     QString why;
     d.peer = ClientLink::open(ClientLink::Kind::Peer, address, d.exported, &why);
-    return d.peer ? d.peer : d.bus;
+    if (!d.peer)
+        return d.bus;
+    if (d.unattended)
+        declareUnattended(*d.peer, true, d_);
+    return d.peer;
 }
 
 Connection::Route Connection::route() const
@@ -108,7 +131,7 @@ ObjectHandle Connection::create(const QString& className)
                                 iface::findClassInterface(name));
         }
         if (attempt == kAttempts || !worthAskingAgain(reply.errorName))
-            throw ClientError(reply.errorName, reply.errorText());
+            throw ClientError::of(reply);
         // A server that is ending keeps its direct connections a moment
         // longer: ask the bus again for the server that serves on.
         if (l == d_->peer) {
@@ -119,6 +142,17 @@ ObjectHandle Connection::create(const QString& className)
         QThread::msleep(static_cast<unsigned long>(std::min(10 * attempt, 100)));
     }
 }
+
+void Connection::setUnattended(bool unattended)
+{
+    d_->unattended = unattended;
+    // The connections open now are told at once, later ones when they open.
+    for (const std::shared_ptr<ClientLink>& l : {d_->bus, d_->peer})
+        if (l && l->isOpen())
+            declareUnattended(*l, unattended, d_);
+}
+
+std::vector<AnsweredBox> Connection::takeAnsweredBoxes() { return std::exchange(d_->answeredBoxes, {}); }
 
 wire::BusMessage Connection::callAndWait(const wire::BusMessage& call) { return checked(link()->call(call)); }
 

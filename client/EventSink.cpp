@@ -40,7 +40,7 @@ wire::BusMessage EventSink::answer(const wire::BusMessage& call)
                 out << wire::toArgument(args[i], slot->params[i].type);
         return wire::BusMessage::reply(std::move(out));
     } catch (const AutomationError& e) {
-        return wire::BusMessage::error(buserror::Automation, e.busMessage());
+        return wire::automationError(e);
     }
 }
 

@@ -58,7 +58,7 @@ QList<BusValue> ObjectHandle::objectCall(const QString& itf, const QString& memb
     const wire::BusMessage reply =
         d_->link->call(wire::BusMessage::methodCall(d_->service, d_->path, itf, member, std::move(args)));
     if (reply.isError())
-        throw ClientError(reply.errorName, reply.errorText());
+        throw ClientError::of(reply);
     return reply.args;
 }
 
@@ -152,7 +152,8 @@ quint32 ObjectHandle::advise(std::function<void(const QString&, std::vector<Vari
 {
     const iface::Interface* events = iface::findEventInterface(QLatin1String(d_->itf->className));
     if (!events)
-        throw ClientError(buserror::Automation, QStringLiteral("5: %1 raises no events").arg(QLatin1String(d_->itf->className)));
+        throw ClientError(buserror::Automation, QStringLiteral("5: %1 raises no events").arg(QLatin1String(d_->itf->className)),
+                          vberr::InvalidProcedureCall);
     auto sink = std::make_unique<EventSink>(d_->link, *events, std::move(handler));
     const quint32 cookie = quint32(
         objectCall(busname::ObjectInterface, QStringLiteral("Advise"), {BusValue::objectPath(sink->path())}).value(0).toUInt64());

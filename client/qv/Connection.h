@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qv::client {
 
@@ -26,6 +27,16 @@ using ObjectServer = std::function<wire::BusMessage(const wire::BusMessage& call
 // the answer, once, whenever it is called.
 using Replier = std::function<void(const wire::BusMessage& answer)>;
 using DeferredServer = std::function<void(const wire::BusMessage& call, Replier reply)>;
+
+// A box of this client's calls that the server answered unseen because the
+// client is unattended (Connection::setUnattended): what it said and the
+// button (qv::mb::ResultOk ...) that answered it.
+struct AnsweredBox {
+    QString title;
+    QString text;
+    int style = 0;
+    int answer = 0;
+};
 
 // A call whose answer comes later.
 class PendingCall {
@@ -59,6 +70,17 @@ public:
 
     // How calls reach the server now (after the first create()).
     Route route() const;
+
+    // Nobody watches this client (a script, a cron job, a CI run): every
+    // box its calls raise is answered at once with its default button
+    // (Cancel or Abort where that is Retry) and logged by the server, as
+    // without a display, and the call returns what that answer gives. Holds
+    // for every later call, on every route; false restores the boxes.
+    void setUnattended(bool unattended);
+    // The boxes answered so since the last time this was asked, oldest
+    // first: a script shows what nobody saw (a box arrives before the reply
+    // of the call that raised it).
+    std::vector<AnsweredBox> takeAnsweredBoxes();
 
     // Calls beyond the proxies, in the bus's own terms. The destination is
     // the server (kServiceName) or a name it gave; straight to the server

@@ -126,6 +126,58 @@ QString factoryInterfaceXml()
         "    <method name=\"GetPeerAddress\">\n"
         "      <arg name=\"address\" type=\"s\" direction=\"out\"/>\n"
         "    </method>\n"
+        "    <method name=\"SetUnattended\">\n"
+        "      <arg name=\"unattended\" type=\"b\" direction=\"in\"/>\n"
+        "    </method>\n"
+        "  </interface>\n");
+}
+
+QString sessionInterfaceXml()
+{
+    // For one-shot tools and other languages: each call does what the member
+    // it names does and holds nothing afterwards.
+    return QStringLiteral(
+        "  <interface name=\"qv_Runtime.Session\">\n"
+        "    <method name=\"GetSetting\">\n"
+        "      <arg name=\"group\" type=\"s\" direction=\"in\"/>\n"
+        "      <arg name=\"key\" type=\"s\" direction=\"in\"/>\n"
+        "      <arg name=\"default\" type=\"s\" direction=\"in\"/>\n"
+        "      <arg name=\"value\" type=\"s\" direction=\"out\"/>\n"
+        "    </method>\n"
+        "    <method name=\"SetSetting\">\n"
+        "      <arg name=\"group\" type=\"s\" direction=\"in\"/>\n"
+        "      <arg name=\"key\" type=\"s\" direction=\"in\"/>\n"
+        "      <arg name=\"value\" type=\"s\" direction=\"in\"/>\n"
+        "      <arg name=\"written\" type=\"b\" direction=\"out\"/>\n"
+        "    </method>\n"
+        "    <method name=\"GetDirectory\">\n"
+        "      <arg name=\"id\" type=\"s\" direction=\"in\"/>\n"
+        "      <arg name=\"path\" type=\"s\" direction=\"out\"/>\n"
+        "    </method>\n"
+        "    <method name=\"GetLocaleItem\">\n"
+        "      <arg name=\"name\" type=\"s\" direction=\"in\"/>\n"
+        "      <arg name=\"value\" type=\"s\" direction=\"out\"/>\n"
+        "    </method>\n"
+        "    <method name=\"GetUserName\">\n"
+        "      <arg name=\"name\" type=\"s\" direction=\"out\"/>\n"
+        "    </method>\n"
+        "    <method name=\"PostSend\">\n"
+        "      <arg name=\"fields\" type=\"a{sv}\" direction=\"in\"/>\n"
+        "      <arg name=\"fields_out\" type=\"a{sv}\" direction=\"out\"/>\n"
+        "    </method>\n"
+        "    <method name=\"SetUnattended\">\n"
+        "      <arg name=\"unattended\" type=\"b\" direction=\"in\"/>\n"
+        "    </method>\n"
+        "    <signal name=\"Posted\">\n"
+        "      <arg name=\"fields\" type=\"a{sv}\"/>\n"
+        "    </signal>\n"
+        "    <signal name=\"BoxAnswered\">\n"
+        "      <arg name=\"title\" type=\"s\"/>\n"
+        "      <arg name=\"text\" type=\"s\"/>\n"
+        "      <arg name=\"style\" type=\"i\"/>\n"
+        "      <arg name=\"answer\" type=\"i\"/>\n"
+        "    </signal>\n"
+        "    <property name=\"Version\" type=\"s\" access=\"read\"/>\n"
         "  </interface>\n");
 }
 

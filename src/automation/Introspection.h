@@ -17,6 +17,8 @@ QString interfaceXml(const Interface& itf);
 QString objectInterfaceXml();
 QString dispatchInterfaceXml();
 QString factoryInterfaceXml();
+// The stateless session object (/qv_Runtime/Session) and its Posted signal.
+QString sessionInterfaceXml();
 // The client-side interfaces the server calls or reads.
 QString clientObjectInterfaceXml();
 

@@ -41,14 +41,21 @@ public:
     // directly ("unix:path=..."); empty when it offers none.
     virtual QString peerAddress() const = 0;
 
-    // Hands every method call to rootPath and the paths below it to handler.
-    // False when the path is taken.
+    // Hands every method call to rootPath and the paths below it to handler,
+    // and the Introspect calls of the paths above it (so a browser of the
+    // bus finds the way down from "/"). False when the path is taken.
     virtual bool serve(const QString& rootPath, CallHandler handler) = 0;
 
     // Sends a method call; `done` gets the reply, or an Error message when
     // the call failed, the peer left or timeoutMs passed (negative: no
     // bound). `done` runs from the event loop, never inside call().
     virtual void call(const BusMessage& call, int timeoutMs, ReplyHandler done) = 0;
+
+    // Broadcasts a signal (path, interface, member, arguments of `signal`)
+    // on the session bus, to whoever listens there; direct connections get
+    // none, as nobody on them asked for it. A signal with a destination goes
+    // to that client alone, on the bus or its direct connection.
+    virtual void emitSignal(const BusMessage& signal) = 0;
 
     // `gone(client)` runs once when `client` leaves the bus (soon, when it
     // has left already).

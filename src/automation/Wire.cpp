@@ -1,5 +1,6 @@
 #include "automation/Wire.h"
 
+#include "automation/BusNames.h"
 #include "core/AutomationError.h"
 
 #include <limits>
@@ -141,6 +142,26 @@ QList<Variant> variantListFromArgument(const BusValue& arg)
     for (const BusValue& w : arg.items())
         out.append(decode(w));
     return out;
+}
+
+BusMessage automationError(const AutomationError& error)
+{
+    BusMessage m = BusMessage::error(buserror::Automation, error.busMessage());
+    m.args << BusValue::int32(error.number());
+    return m;
+}
+
+int automationErrorNumber(const BusMessage& reply)
+{
+    if (reply.errorName != buserror::Automation)
+        return 0;
+    if (reply.args.size() >= 2 && reply.args[1].kind() == Kind::Int32)
+        return int(reply.args[1].toInt64());
+    const QString text = reply.errorText();
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int number = colon > 0 ? text.left(colon).trimmed().toInt(&ok) : 0;
+    return ok ? number : 0;
 }
 
 }  // namespace qv::wire

@@ -5,11 +5,16 @@
 //   Object   <-> (so)  = (bus name, object path); nothing is ("", "/")
 // and the typed forms of the slot tables (s, i, n, b, as).
 
+#include "automation/BusMessage.h"
 #include "automation/BusValue.h"
 #include "automation/SlotTable.h"
 #include "core/Variant.h"
 
 #include <QList>
+
+namespace qv {
+class AutomationError;
+}
 
 namespace qv::wire {
 
@@ -30,6 +35,15 @@ Variant fromArgument(const BusValue& arg, iface::ParamType type);
 // a(qv)
 BusValue variantListToArgument(const QList<Variant>& values);
 QList<Variant> variantListFromArgument(const BusValue& arg);
+
+// The error reply of a run-time error: qv_Runtime.Error.Automation with the
+// text "<number>: <description>" and then the number itself (int32), so a
+// client in any language reads it without parsing the text.
+BusMessage automationError(const AutomationError& error);
+// The number an automation error reply carries: its second argument, or,
+// from a sender that puts only the text, the number the text starts with;
+// 0 when it has neither.
+int automationErrorNumber(const BusMessage& reply);
 
 // (so)
 BusValue objectToArgument(const ObjectRef& ref);

@@ -7,7 +7,7 @@
 
 namespace qv {
 
-DialogEnvironment dialogEnvironment(const MeterParts& p, bool unattended)
+DialogEnvironment dialogEnvironment(const MeterParts& p, std::function<bool()> unattended)
 {
     DialogEnvironment env;
     fillWindowSteps(env, p);
@@ -20,7 +20,7 @@ DialogEnvironment dialogEnvironment(const MeterParts& p, bool unattended)
     env.savePlacement = [&settings = p.settings](PlacementWindow& w, const QString& key) {
         FormPos_Schreiben(settings, w, key, serverExeName());
     };
-    env.unattended = [unattended] { return unattended; };
+    env.unattended = std::move(unattended);
     return env;
 }
 

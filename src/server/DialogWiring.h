@@ -6,9 +6,12 @@
 #include "dialogs/DialogEnvironment.h"
 #include "server/MeterWiring.h"
 
+#include <functional>
+
 namespace qv {
 
-// The parts must outlive the environment. unattended: no display.
-DialogEnvironment dialogEnvironment(const MeterParts& parts, bool unattended);
+// The parts must outlive the environment. unattended: nobody can answer a
+// window of the running call (no display, or a client that said so).
+DialogEnvironment dialogEnvironment(const MeterParts& parts, std::function<bool()> unattended);
 
 }  // namespace qv

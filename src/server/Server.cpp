@@ -6,6 +6,7 @@
 #include "automation/server/EventRaiser.h"
 #include "automation/server/ObjectTable.h"
 #include "automation/server/ServerObjectKeeper.h"
+#include "automation/server/SessionObject.h"
 #include "automation/server/Services.h"
 #include "automation/BusNames.h"
 #include "automation/sdbus/PeerListener.h"
@@ -24,6 +25,7 @@
 #include "dialogs/SkinOnly.h"
 #include "dialogs/Splash.h"
 #include "dialogs/WebShortcuts.h"
+#include "dialogs/UnattendedCallers.h"
 #include "dialogs/UnattendedMessageBox.h"
 #include "errors/EmwErrorReporter.h"
 #include "errors/ErrorMessageService.h"
@@ -101,8 +103,14 @@ struct Server::Parts {
     sdbus::SdBusTransport transport{sdbus::PeerListener::defaultFolder(), &tasks::continueReady};
     ProcessState& state = processState();
     // Without a display nobody can answer a box: its message goes to the log.
-    std::unique_ptr<MessageBox> ownMessageBox = makeMessageBox();
-    MessageBox& messageBox = *ownMessageBox;
+    std::unique_ptr<MessageBox> displayMessageBox = makeMessageBox();
+    // Nor for a client that said nobody watches it, while the others' boxes show.
+    UnattendedCallers unattendedCallers;
+    CallerMessageBox callerMessageBox{*displayMessageBox, unattendedCallers,
+                                      [this](const QString& client, const QString& text, const QString& title, int style, int answer) {
+                                          transport.emitSignal(session::boxAnsweredSignal(client, text, title, style, answer));
+                                      }};
+    MessageBox& messageBox = callerMessageBox;
     platform::QtHourglass hourglass;
     platform::QtWindowOwner windowOwner;
     LinuxFileProbe fileProbe;
@@ -128,7 +136,8 @@ struct Server::Parts {
     modSkinOnly skin{settings, messageBox, files, state, serverExeName()};
     MeterEnvironment meterEnvironment =
         qv::meterEnvironment({settings, messageBox, meters, texts, forms, skin, windows});
-    DialogEnvironment dialogs = qv::dialogEnvironment({settings, messageBox, meters, texts, forms, skin, windows}, unattended());
+    DialogEnvironment dialogs = qv::dialogEnvironment({settings, messageBox, meters, texts, forms, skin, windows},
+                                                      [this, noDisplay = unattended()] { return noDisplay || unattendedCallers.current(); });
     MessageForms messageForms{dialogs, [] { return std::make_unique<platform::QtMessageWindow>(); }};
     platform::QtUrlOpener urlOpener;
     WebShortcuts web{dialogs, messageForms, urlOpener, state.gsWWW};
@@ -164,6 +173,8 @@ struct Server::Parts {
         .about = &about,
         .registry = &registry,
         .systemInfo = &systemInfo,
+        .unattendedCallers = &unattendedCallers,
+        .posted = [this](const PostMessage& msg) { transport.emitSignal(session::postedSignal(msg)); },
     };
     ObjectTable objects{services};
     EventRaiser events{transport, objects};

@@ -12,7 +12,6 @@
 #include "support/RequiredTools.h"
 
 #include <QDBusMessage>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace qv;
@@ -31,15 +30,15 @@ QString readFailure(QDBusConnection& bus, const QString& service, const QString&
     return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
 }
 
-// The numbers of the live qv_Clip objects, as introspection lists them.
-QStringList liveClips(QDBusConnection& bus)
+// Those of `paths` that still name an object. Introspection lists only the
+// caller's own objects, so a stranger (`bus`) tells by the refusal of a read:
+// access denied while the object lives, unknown once it is gone.
+QStringList liveObjects(QDBusConnection& bus, const QStringList& paths)
 {
-    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
-        busname::Service, QStringLiteral("/qv_Runtime/qv_Clip"), busname::Introspectable, QStringLiteral("Introspect")));
     QStringList out;
-    static const QRegularExpression child(QStringLiteral("<node name=\"(\\d+)\"/>"));
-    for (const QRegularExpressionMatch& m : child.globalMatch(reply.arguments().value(0).toString()))
-        out << m.captured(1);
+    for (const QString& path : paths)
+        if (readFailure(bus, busname::Service, path) != QLatin1String(buserror::UnknownObject))
+            out << path;
     return out;
 }
 
@@ -190,17 +189,21 @@ TEST_F(ClipBusTest, ClipsHoldingThemselvesGoWhenTheirClientLetsGo)
     {
         client::Misc keepsTheServer(a);
         pid = serverPid();
+        QStringList paths;
         for (int i = 0; i < 5; ++i) {
             Clip self(a);
             self.setOObject(self.handle());
+            paths << self.handle().path();
         }
         {
             Clip first(a);
             Clip second(a);
             first.setOObject(second.handle());
             second.setOObject(first.handle());
+            paths << first.handle().path() << second.handle().path();
         }
-        EXPECT_TRUE(waitUntil([&] { return liveClips(bus()).isEmpty(); })) << qPrintable(liveClips(bus()).join(QLatin1Char(' ')));
+        EXPECT_TRUE(waitUntil([&] { return liveObjects(bus(), paths).isEmpty(); }))
+            << qPrintable(liveObjects(bus(), paths).join(QLatin1Char(' ')));
     }
     EXPECT_TRUE(waitForExit(pid));
 }

@@ -147,11 +147,21 @@ protected:
     }
 
     // Classes that have objects, as the server lists them.
+    // The root's introspection document as a bus client sees it (null when
+    // the server does not answer).
     QString classesWithObjects()
     {
         const QDBusMessage reply = bus().call(
             QDBusMessage::createMethodCall(busname::Service, busname::RootPath, busname::Introspectable, QStringLiteral("Introspect")));
         return reply.arguments().value(0).toString();
+    }
+
+    // How a bus client that holds nothing fails to read a meter's lEnd.
+    QString strangersReadFailure(const QString& path)
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(busname::Service, path, busname::Properties, QStringLiteral("Get"));
+        get << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd");
+        return bus().call(get).errorName();
     }
 
 private:
@@ -195,10 +205,10 @@ TEST_F(PeerConnectionTest, ObjectsOfAPeerFollowTheReferenceRulesAndGoWithItsConn
         QDBusMessage direct = QDBusMessage::createMethodCall(QString(), path, busname::Properties, QStringLiteral("Get"));
         direct << QStringLiteral("qv_Runtime._qv_Meter") << QStringLiteral("lEnd");
         EXPECT_EQ(rawPeer().call(direct).errorName(), QString(buserror::AccessDenied));
-        EXPECT_TRUE(classesWithObjects().contains(QStringLiteral("qv_Meter")));
     }
-    // The peer went with a reference it never gave back: it goes with the connection.
-    EXPECT_TRUE(waitUntil([&] { return !classesWithObjects().contains(QStringLiteral("qv_Meter")); }));
+    // The peer went with a reference it never gave back: it goes with the
+    // connection, and a stranger's read is no longer refused but unknown.
+    EXPECT_TRUE(waitUntil([&] { return strangersReadFailure(path) == QLatin1String(buserror::UnknownObject); }));
 }
 
 TEST_F(PeerConnectionTest, APeerOnAnotherBindingUsesTheSameContract)

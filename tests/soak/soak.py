@@ -58,10 +58,17 @@ def server_pid(env):
     return int(out.split()[-1]) if out else 0
 
 
-def live_objects(env):
-    out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=qv_Runtime.Server", "/qv_Runtime",
-                          "org.freedesktop.DBus.Introspectable.Introspect"], env=env, capture_output=True, text=True)
-    return re.findall(r'<node name="([^"]+)"', out.stdout)
+def ended(env, pid, seconds=10.0):
+    """Whether the server `pid` gives up the bus name within `seconds`. With
+    no idle grace it does so as soon as no client holds an object: an
+    object left behind keeps it (introspection shows a client only its own
+    objects, so nobody else can list them)."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if server_pid(env) != pid:
+            return True
+        time.sleep(0.1)
+    return False
 
 
 def rss_kb(pid):
@@ -157,21 +164,22 @@ def main():
             phase1 = time.time() - began
             # The server sees the killed clients leave from the bus.
             time.sleep(1.0)
-            left = [n for n in live_objects(env)]
             end_rss = rss_kb(pid)
             alive = server_pid(env) == pid
-            print("phase 1: %d clients (%d killed at random moments) in %.1f s; server %s; objects left besides the "
-                  "holder's: %s; resident memory %d kB at start, %d kB at the end (%+d kB)"
-                  % (o.clients, killed, phase1, "alive" if alive else "GONE", left, start_rss, end_rss,
-                     end_rss - start_rss))
-            if not alive:
-                failures.append("the server of phase 1 died")
-            if left != ["qv_User"]:
-                failures.append("objects left after phase 1: %s" % left)
-            if end_rss - start_rss > 8 * 1024:
-                failures.append("the server grew by %d kB" % (end_rss - start_rss))
             holder.stdin.close()
             holder.wait(timeout=30)
+            # Once the holder let go, only objects left behind keep the server.
+            left = alive and not ended(env, pid)
+            print("phase 1: %d clients (%d killed at random moments) in %.1f s; server %s; %s after the holder let "
+                  "go; resident memory %d kB at start, %d kB at the end (%+d kB)"
+                  % (o.clients, killed, phase1, "alive" if alive else "GONE", "still running" if left else "ended",
+                     start_rss, end_rss, end_rss - start_rss))
+            if not alive:
+                failures.append("the server of phase 1 died")
+            if left:
+                failures.append("objects left after phase 1: the server still runs after the holder let go")
+            if end_rss - start_rss > 8 * 1024:
+                failures.append("the server grew by %d kB" % (end_rss - start_rss))
 
             began = time.time()
             errors = 0

@@ -6,7 +6,9 @@
 
 #include "automation/BusValue.h"
 #include "automation/Wire.h"
+#include "automation/BusNames.h"
 #include "automation/sdbus/CallerObjects.h"
+#include "automation/sdbus/SdCalls.h"
 #include "automation/sdbus/SdWire.h"
 #include "core/AutomationError.h"
 
@@ -142,6 +144,66 @@ TEST_F(SdWire, OnADirectConnectionTheCallerIsTheConnectionWhateverTheMessageSays
         EXPECT_EQ(read.sender.toStdString(), c.caller);
         EXPECT_EQ(read.destination.toStdString(), c.destination);
     }
+}
+
+// Catches an error reply that loses what follows its text on the way (the
+// number of an automation error, which clients in any language read from
+// there), and one whose extra values D-Bus refuses not being sent at all.
+TEST_F(SdWire, AnErrorReplyCarriesWhatFollowsItsText)
+{
+    const struct {
+        const char* what;
+        wire::BusMessage answer;
+        QList<BusValue> expectedArgs;
+        int number;
+    } cases[] = {
+        {"an automation error", wire::automationError(AutomationError(vberr::FileNotFound, "File not found")),
+         {BusValue::string("53: File not found"), BusValue::int32(53)}, 53},
+        {"another error has its text alone", wire::BusMessage::error(buserror::UnknownObject, "no object at /x"),
+         {BusValue::string("no object at /x")}, 0},
+        {"an extra value D-Bus refuses leaves the text", [] {
+             wire::BusMessage e = wire::BusMessage::error(buserror::Automation, "5: x");
+             e.args << BusValue::objectPath("kein/pfad");
+             return e;
+         }(),
+         {BusValue::string("5: x")}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Message call = newMessage();
+        seal(call.get());
+        Message reply(sdbus::newAnswer(call.get(), c.answer));
+        ASSERT_TRUE(reply);
+        seal(reply.get());
+        const wire::BusMessage read = sdbus::readMessage(reply.get());
+        EXPECT_EQ(read.errorName, c.answer.errorName);
+        EXPECT_EQ(read.args, c.expectedArgs);
+        EXPECT_EQ(wire::automationErrorNumber(read), c.number);
+    }
+}
+
+// The number is the second argument; only a sender that puts none (another
+// binding's own sink) has it read from the text.
+TEST(AutomationErrorNumber, TheSecondArgumentWinsOverTheText)
+{
+    auto error = [](const char* name, QList<BusValue> args) {
+        wire::BusMessage m = wire::BusMessage::error(QLatin1String(name), QString());
+        m.args = std::move(args);
+        return m;
+    };
+    const struct {
+        const char* what;
+        wire::BusMessage reply;
+        int number;
+    } cases[] = {
+        {"the argument, whatever the text says", error("qv_Runtime.Error.Automation", {BusValue::string("13: x"), BusValue::int32(53)}), 53},
+        {"the text when there is no argument", error("qv_Runtime.Error.Automation", {BusValue::string("13: x")}), 13},
+        {"the text when the second value is no int32", error("qv_Runtime.Error.Automation", {BusValue::string("13: x"), BusValue::string("53")}), 13},
+        {"no number in the text", error("qv_Runtime.Error.Automation", {BusValue::string("kaputt")}), 0},
+        {"another error name", error("org.freedesktop.DBus.Error.Failed", {BusValue::string("13: x"), BusValue::int32(53)}), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wire::automationErrorNumber(c.reply), c.number) << c.what;
 }
 
 TEST_F(SdWire, AMessageIsMeasuredWhereItLiesAndStaysReadable)

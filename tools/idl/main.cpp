@@ -1,6 +1,6 @@
 // qv-idl OUTDIR: writes one introspection document per public class
 // (qv_Runtime._<class>.xml, with its event interface where it has one) and
-// the factory's, generated from the slot tables.
+// the factory's and the session object's, generated from the slot tables.
 
 #include "automation/Introspection.h"
 
@@ -39,5 +39,8 @@ int main(int argc, char* argv[])
         "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
         " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node name=\"/qv_Runtime\">\n");
     ok &= write(out.filePath(QStringLiteral("qv_Runtime.Factory.xml")), header + qv::iface::factoryInterfaceXml() + QStringLiteral("</node>\n"));
+    QString session = header;
+    session.replace(QLatin1String("\"/qv_Runtime\""), QLatin1String("\"/qv_Runtime/Session\""));
+    ok &= write(out.filePath(QStringLiteral("qv_Runtime.Session.xml")), session + qv::iface::sessionInterfaceXml() + QStringLiteral("</node>\n"));
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "automation/server/AutomationObject.h"
 #include "automation/server/EventRaiser.h"
 #include "automation/server/Services.h"
+#include "core/Tasks.h"
 #include "post/PostBus.h"
 
 #include <memory>
@@ -44,6 +45,10 @@ ClassDef postClass()
             PostFields fields = postMessageToArgs(postMessageFromArgs(c.args));
             const bool receiveOff = c.argOr(postfield::count, Variant::boolean(false)).toBool();
             p.object.PostSend(fields, receiveOff);
+            // Passive listeners on the bus see every message that passed; one
+            // whose sender left during the send did not.
+            if (c.services.posted && !tasks::isCancelled())
+                c.services.posted(postMessageFromArgs(fields));
             // The fields are the sender's variables: they come back as the
             // receivers left them.
             for (std::size_t i = 0; i < fields.size(); ++i)

@@ -153,11 +153,23 @@ bool SdBusTransport::isServed(const char* path) const
     return std::strncmp(path, rootPrefix_.constData(), n) == 0 && (path[n] == '\0' || path[n] == '/');
 }
 
+bool SdBusTransport::isAboveRoot(const char* path) const
+{
+    if (!path || rootPrefix_.isEmpty())
+        return false;
+    const size_t n = std::strlen(path);
+    if (n == 1 && path[0] == '/')
+        return true;
+    return n < size_t(rootPrefix_.size()) && std::strncmp(path, rootPrefix_.constData(), n) == 0 && rootPrefix_[qsizetype(n)] == '/';
+}
+
 int SdBusTransport::onMessage(sd_bus_message* m, void* userdata, sd_bus_error*)
 {
     auto* l = static_cast<Link*>(userdata);
-    if (!sd_bus_message_is_method_call(m, nullptr, nullptr) || !l->transport->isServed(sd_bus_message_get_path(m)) ||
-        sd_bus_message_is_method_call(m, "org.freedesktop.DBus.Peer", nullptr))
+    const char* path = sd_bus_message_get_path(m);
+    const bool ours = l->transport->isServed(path) ||
+                      (l->transport->isAboveRoot(path) && sd_bus_message_is_method_call(m, "org.freedesktop.DBus.Introspectable", "Introspect"));
+    if (!sd_bus_message_is_method_call(m, nullptr, nullptr) || !ours || sd_bus_message_is_method_call(m, "org.freedesktop.DBus.Peer", nullptr))
         return 0;  // sd-bus answers the rest (Peer on every path, unknown objects)
     l->transport->handle(*l, m);
     return 1;
@@ -288,6 +300,32 @@ void SdBusTransport::call(const wire::BusMessage& call, int timeoutMs, ReplyHand
         return;
     }
     l->pump->wrote();
+}
+
+void SdBusTransport::emitSignal(const wire::BusMessage& signal)
+{
+    Link* l = signal.destination.isEmpty() ? bus_.get() : linkFor(signal.destination);
+    if (!l || !l->pump->isOpen())
+        return;
+    sd_bus_message* m = nullptr;
+    int r = sd_bus_message_new_signal(l->pump->bus(), &m, signal.path.toUtf8().constData(), signal.interface.toUtf8().constData(),
+                                      signal.member.toUtf8().constData());
+    if (r >= 0 && !signal.destination.isEmpty() && l->peerName.isEmpty())
+        r = sd_bus_message_set_destination(m, signal.destination.toUtf8().constData());
+    if (r < 0) {
+        qCWarning(lcTransport) << "cannot make the signal" << signal.interface << signal.member << errnoText(r);
+        sd_bus_message_unref(m);
+        return;
+    }
+    try {
+        appendArguments(m, signal.args);
+        r = l->pump->send(m);
+        if (r < 0)
+            qCWarning(lcTransport) << "cannot send the signal" << signal.interface << signal.member << errnoText(r);
+    } catch (const AutomationError& e) {
+        qCWarning(lcTransport) << "the signal" << signal.interface << signal.member << "has a value D-Bus refuses:" << e.description();
+    }
+    sd_bus_message_unref(m);
 }
 
 void SdBusTransport::watchClient(const QString& client, ClientGone gone)

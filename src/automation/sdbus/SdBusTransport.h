@@ -56,6 +56,7 @@ public:
     QString peerAddress() const override;
     bool serve(const QString& rootPath, CallHandler handler) override;
     void call(const wire::BusMessage& call, int timeoutMs, ReplyHandler done) override;
+    void emitSignal(const wire::BusMessage& signal) override;
     void watchClient(const QString& client, ClientGone gone) override;
     bool ownName(const QString& name) override;
     void releaseName(const QString& name) override;
@@ -78,6 +79,7 @@ private:
     void handle(Link& link, sd_bus_message* m);
     void refuse(Link& link, sd_bus_message* m, const QString& errorName, const QString& text);
     bool isServed(const char* path) const;
+    bool isAboveRoot(const char* path) const;
     void watchBusName(const QString& client);
     void clientLeft(const QString& client);
     Link* linkFor(const QString& destination);

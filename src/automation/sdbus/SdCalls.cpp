@@ -37,13 +37,23 @@ int onReply(sd_bus_message* m, void* userdata, sd_bus_error*)
     return 1;
 }
 
-sd_bus_message* newError(sd_bus_message* call, const QString& name, const QString& text)
+// An error with its text and, after it, `more` arguments (the number of an
+// automation error); one whose extra arguments D-Bus refuses goes with its
+// text alone.
+sd_bus_message* newError(sd_bus_message* call, const QString& name, const QString& text, const QList<wire::BusValue>& more = {})
 {
     const QByteArray n = name.toUtf8();
     const QByteArray t = text.toUtf8();
     const sd_bus_error e = SD_BUS_ERROR_MAKE_CONST(n.constData(), t.constData());
     sd_bus_message* reply = nullptr;
-    sd_bus_message_new_method_error(call, &reply, &e);
+    if (sd_bus_message_new_method_error(call, &reply, &e) < 0)
+        return nullptr;
+    try {
+        appendArguments(reply, more);
+    } catch (const AutomationError&) {
+        sd_bus_message_unref(reply);
+        return newError(call, name, text);
+    }
     return reply;
 }
 
@@ -69,7 +79,7 @@ sd_bus_message* newMethodCall(sd_bus* bus, const char* destination, const wire::
 sd_bus_message* newAnswer(sd_bus_message* call, const wire::BusMessage& answer)
 {
     if (answer.isError())
-        return newError(call, answer.errorName, answer.errorText());
+        return newError(call, answer.errorName, answer.errorText(), answer.args.mid(1));
     sd_bus_message* reply = nullptr;
     if (sd_bus_message_new_method_return(call, &reply) < 0)
         return nullptr;

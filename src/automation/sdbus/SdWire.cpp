@@ -277,7 +277,15 @@ wire::BusMessage readMessage(sd_bus_message* m, const QString& connection)
     if (out.isError()) {
         const sd_bus_error* e = sd_bus_message_get_error(m);
         out.errorName = e && e->name ? QString::fromUtf8(e->name) : QStringLiteral("org.freedesktop.DBus.Error.Failed");
+        // The text first, then whatever else the sender put (the number of
+        // an automation error); a malformed rest costs only the rest.
         out.args = {BusValue::string(e ? textOf(e->message) : QString())};
+        try {
+            const QList<BusValue> all = readArguments(m);
+            if (all.size() > 1 && all.front().kind() == BusValue::Kind::String)
+                out.args << all.mid(1);
+        } catch (const AutomationError&) {
+        }
         return out;
     }
     out.args = readArguments(m);

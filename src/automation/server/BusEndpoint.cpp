@@ -8,8 +8,10 @@
 #include "automation/server/ObjectCalls.h"
 #include "automation/server/ObjectTable.h"
 #include "automation/server/Replies.h"
+#include "automation/server/Services.h"
 #include "core/AutomationError.h"
 #include "core/Tasks.h"
+#include "dialogs/UnattendedCallers.h"
 
 #include <QTimer>
 
@@ -32,10 +34,21 @@ const QString& folderInterfacesXml()
     return xml;
 }
 
+// The next node on the way from `path` down to the root ("qv_Runtime" from
+// "/"), so a browser of the bus finds the service; empty below the root.
+QString childTowardRoot(const QString& path)
+{
+    const QString root = busname::RootPath;
+    const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    if (!root.startsWith(prefix))
+        return {};
+    return root.mid(prefix.size()).section(QLatin1Char('/'), 0, 0);
+}
+
 }  // namespace
 
 BusEndpoint::BusEndpoint(wire::Transport& transport, ObjectTable& objects, Services& services, QObject* parent)
-    : QObject(parent), transport_(transport), objects_(objects), services_(services)
+    : QObject(parent), transport_(transport), objects_(objects), services_(services), session_(objects, services)
 {
     connect(&objects_, &ObjectTable::clientAppeared, this, &BusEndpoint::watchClient);
 }
@@ -144,6 +157,8 @@ wire::BusMessage BusEndpoint::route(const wire::BusMessage& msg)
         return wire::BusMessage::reply();
     if (msg.path == busname::RootPath)
         return factoryCall(msg);
+    if (msg.path == session::Path)
+        return sessionCall(msg);
 
     AutomationObject* obj = objects_.find(msg.path);
     if (!obj)
@@ -168,9 +183,11 @@ wire::BusMessage BusEndpoint::factoryCall(const wire::BusMessage& msg)
         return reply::unknownInterface(msg, msg.interface);
     if (msg.member == QLatin1String("GetPeerAddress") && msg.signature().isEmpty())
         return wire::BusMessage::reply({wire::BusValue::string(transport_.peerAddress())});
+    if (msg.member == QLatin1String("SetUnattended") && msg.signature() == QLatin1String("b"))
+        return declareUnattended(msg);
     if (msg.member != QLatin1String("CreateObject") || msg.signature() != QLatin1String("s"))
-        return reply::unknownMethod(msg, QStringLiteral("qv_Runtime.Factory has CreateObject(s progId) and GetPeerAddress(), "
-                                                        "not %1(%2)")
+        return reply::unknownMethod(msg, QStringLiteral("qv_Runtime.Factory has CreateObject(s progId), GetPeerAddress() and "
+                                                        "SetUnattended(b unattended), not %1(%2)")
                                              .arg(msg.member, msg.signature()));
     if (!creating_)
         return reply::serverEnding(msg);
@@ -180,6 +197,27 @@ wire::BusMessage BusEndpoint::factoryCall(const wire::BusMessage& msg)
         return reply::classNotRegistered(msg, progId, classNames());
     AutomationObject& obj = objects_.create(*def, msg.sender);
     return wire::BusMessage::reply({wire::BusValue::objectPath(obj.path())});
+}
+
+wire::BusMessage BusEndpoint::sessionCall(const wire::BusMessage& msg)
+{
+    const bool ownInterface = msg.interface == session::Interface || msg.interface.isEmpty();
+    if (ownInterface && msg.member == QLatin1String("SetUnattended") && msg.signature() == QLatin1String("b"))
+        return declareUnattended(msg);
+    return session_.call(msg);
+}
+
+wire::BusMessage BusEndpoint::declareUnattended(const wire::BusMessage& msg)
+{
+    UnattendedCallers* callers = services_.unattendedCallers;
+    const QString client = msg.sender;
+    if (!callers || client.isEmpty())
+        return wire::BusMessage::reply();
+    const bool unattended = msg.args.value(0).toBool();
+    if (unattended && !callers->contains(client))
+        transport_.watchClient(client, [callers](const QString& gone) { callers->forget(gone); });
+    callers->declare(client, unattended);
+    return wire::BusMessage::reply();
 }
 
 wire::BusMessage BusEndpoint::objectCall(AutomationObject& obj, const wire::BusMessage& msg)
@@ -230,22 +268,36 @@ wire::BusMessage BusEndpoint::referenceCall(AutomationObject& obj, const wire::B
 wire::BusMessage BusEndpoint::introspectReply(const wire::BusMessage& msg) const
 {
     const QString path = msg.path;
+    auto document = [](const QString& xml) { return wire::BusMessage::reply({wire::BusValue::string(xml)}); };
     if (const AutomationObject* obj = objects_.find(path))
-        return wire::BusMessage::reply({wire::BusValue::string(obj->classDef().introspectionXml())});
-    if (path == busname::RootPath) {
-        QStringList classes;
-        for (const auto& c : objects_.classes())
-            if (!objects_.pathsOf(*c).isEmpty())
-                classes << c->className();
-        return wire::BusMessage::reply({wire::BusValue::string(iface::nodeXml(rootInterfacesXml(), classes))});
-    }
-    if (const ClassDef* def = objects_.findClass(path.section(QLatin1Char('/'), 2, 2)); def && path.count(QLatin1Char('/')) == 2) {
-        QStringList numbers;
-        for (const QString& p : objects_.pathsOf(*def))
-            numbers << p.section(QLatin1Char('/'), -1);
-        return wire::BusMessage::reply({wire::BusValue::string(iface::nodeXml(folderInterfacesXml(), numbers))});
-    }
+        return document(obj->classDef().introspectionXml());
+    if (path == busname::RootPath)
+        return document(iface::nodeXml(rootInterfacesXml(), rootChildren(msg.sender)));
+    if (path == session::Path)
+        return document(SessionObject::introspectionXml());
+    if (const ClassDef* def = objects_.findClass(path.section(QLatin1Char('/'), 2, 2)); def && path.count(QLatin1Char('/')) == 2)
+        return document(iface::nodeXml(folderInterfacesXml(), ownObjectNumbers(*def, msg.sender)));
+    if (const QString child = childTowardRoot(path); !child.isEmpty())
+        return document(iface::nodeXml(folderInterfacesXml(), {child}));
     return reply::unknownObject(msg);
+}
+
+QStringList BusEndpoint::rootChildren(const QString& caller) const
+{
+    QStringList children{session::NodeName};
+    for (const auto& c : objects_.classes())
+        if (!ownObjectNumbers(*c, caller).isEmpty())
+            children << c->className();
+    return children;
+}
+
+QStringList BusEndpoint::ownObjectNumbers(const ClassDef& def, const QString& caller) const
+{
+    QStringList numbers;
+    for (const QString& p : objects_.pathsOf(def))
+        if (const AutomationObject* obj = objects_.find(p); obj && obj->isHeldBy(caller))
+            numbers << p.section(QLatin1Char('/'), -1);
+    return numbers;
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 // one place.
 
 #include "automation/BusMessage.h"
+#include "automation/server/SessionObject.h"
 
 #include <QObject>
 #include <QStringList>
@@ -18,6 +19,7 @@ namespace qv {
 
 class AutomationError;
 class AutomationObject;
+class ClassDef;
 class ObjectTable;
 struct Services;
 namespace wire {
@@ -58,7 +60,16 @@ private:
     wire::BusMessage factoryCall(const wire::BusMessage& msg);
     wire::BusMessage objectCall(AutomationObject& obj, const wire::BusMessage& msg);
     wire::BusMessage referenceCall(AutomationObject& obj, const wire::BusMessage& msg);
+    wire::BusMessage sessionCall(const wire::BusMessage& msg);
+    // SetUnattended(b), on the factory or the session object: the boxes of
+    // the caller's calls are answered unseen until it says otherwise or leaves.
+    wire::BusMessage declareUnattended(const wire::BusMessage& msg);
     wire::BusMessage introspectReply(const wire::BusMessage& msg) const;
+    // What the caller may see below /qv_Runtime: the session object and the
+    // folders of the classes it holds objects of, or in a class's folder the
+    // numbers of its own objects. Never another client's.
+    QStringList rootChildren(const QString& caller) const;
+    QStringList ownObjectNumbers(const ClassDef& def, const QString& caller) const;
     void watchClient(const QString& client);
     void forgetClient(const QString& client);
     void releaseObjectsOf(const QString& client);
@@ -67,6 +78,7 @@ private:
     wire::Transport& transport_;
     ObjectTable& objects_;
     Services& services_;
+    SessionObject session_;
     bool creating_ = true;
 };
 

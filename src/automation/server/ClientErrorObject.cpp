@@ -39,14 +39,11 @@ AutomationError failureOf(const wire::BusMessage& reply, const ObjectRef& object
                           buserror::CallAbandoned}))
         return AutomationError(kServerUnavailable,
                                QStringLiteral("The remote server machine does not exist or is unavailable: ") + where(object, member) + detail);
-    if (name == buserror::Automation) {
+    if (const int number = wire::automationErrorNumber(reply); number != 0) {
         // The client's member raised a run-time error: "<number>: <description>".
         const QString message = clientText(reply.errorText());
         const qsizetype colon = message.indexOf(QLatin1Char(':'));
-        bool ok = false;
-        const int number = colon > 0 ? message.left(colon).trimmed().toInt(&ok) : 0;
-        if (ok && number != 0)
-            return AutomationError(number, message.mid(colon + 1).trimmed());
+        return AutomationError(number, colon > 0 ? message.mid(colon + 1).trimmed() : message);
     }
     return AutomationError(kAutomationError, QStringLiteral("Automation error: ") + where(object, member) + detail);
 }

@@ -1,14 +1,12 @@
 #include "automation/server/Replies.h"
 
 #include "automation/BusNames.h"
+#include "automation/Wire.h"
 #include "core/AutomationError.h"
 
 namespace qv::reply {
 
-wire::BusMessage automationError(const wire::BusMessage& call, const AutomationError& error)
-{
-    return wire::BusMessage::error(buserror::Automation, error.busMessage());
-}
+wire::BusMessage automationError(const wire::BusMessage&, const AutomationError& error) { return wire::automationError(error); }
 
 wire::BusMessage classNotRegistered(const wire::BusMessage& call, const QString& progId, const QStringList& classes)
 {

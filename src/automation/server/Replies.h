@@ -14,7 +14,8 @@ class AutomationError;
 
 namespace reply {
 
-// The call raised a run-time error: "<number>: <description>".
+// The call raised a run-time error: "<number>: <description>", then the
+// number as a second argument (int32).
 wire::BusMessage automationError(const wire::BusMessage& call, const AutomationError& error);
 // progId names no class; the text lists the classes that exist.
 wire::BusMessage classNotRegistered(const wire::BusMessage& call, const QString& progId, const QStringList& classes);

@@ -26,6 +26,8 @@ class SystemInfo;
 struct ProcessState;
 struct CurrentUser;
 class ServerObjectKeeper;
+class UnattendedCallers;
+struct PostMessage;
 namespace clip {
 class ClipAreas;
 }
@@ -58,6 +60,9 @@ struct Services {
     ServerObjectKeeper* clipKeeper = nullptr;               // checks the objects clients store there
     registry::Registry* registry = nullptr;                 // the registry settings (qv_Misc Registry_*)
     const SystemInfo* systemInfo = nullptr;                 // the system's locale information
+    UnattendedCallers* unattendedCallers = nullptr;         // clients whose boxes are answered unseen
+    // Tells the bus about a post message that passed, after all receivers.
+    std::function<void(const PostMessage&)> posted;
 };
 
 }  // namespace qv
