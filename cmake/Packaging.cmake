@@ -3,6 +3,7 @@
 #                     the systemd user unit, the defaults for every user
 #   libqv-client1     the client library applications run with
 #   libqv-client-dev  its headers, CMake package and pkg-config file
+#   python3-qv-runtime the Python client
 # Library dependencies come from dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qv-runtime)
@@ -14,7 +15,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL server client dev)
+set(CPACK_COMPONENTS_ALL server client dev python)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -37,4 +38,11 @@ set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libqv-client1 (= ${PROJECT_VERSION}), qt6-
 set(CPACK_DEBIAN_DEV_DESCRIPTION "development files of the qv_Runtime client library
 Headers, CMake package (find_package(qv_Runtime)) and pkg-config file (qv_client).")
 set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-qv-runtime)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, python3-dbus, python3-gi, qv-runtime (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python client of the qv_Runtime server
+Late-bound objects of every class, events, by-reference values (import qv_runtime).")
 include(CPack)

@@ -14,12 +14,12 @@ build=$(cd "${1:-$root/build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export DEBIAN_FRONTEND=noninteractive
-packages=(qv-runtime libqv-client1 libqv-client-dev)
+packages=(qv-runtime libqv-client1 libqv-client-dev python3-qv-runtime)
 fail() { echo "test-package: $*" >&2; exit 1; }
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB > cpack.log) || { cat "$work/cpack.log"; exit 1; }
 mapfile -t debs < <(find "$work" -maxdepth 1 -name '*.deb')
-[ ${#debs[@]} -eq 3 ] || fail "expected three packages, got: ${debs[*]}"
+[ ${#debs[@]} -eq 4 ] || fail "expected four packages, got: ${debs[*]}"
 apt-get install -y -qq "${debs[@]}" > "$work/apt.log" || { cat "$work/apt.log"; exit 1; }
 dpkg -L "${packages[@]}" | sort -u > "$work/files"
 
@@ -35,6 +35,9 @@ system=$(as_user qvctl settings dir SYSTEM 2> "$work/server.log")
 [ "$system" = "/usr/share/qv_Runtime/System/" ] || { cat "$work/server.log"; fail "SYSTEM is '$system'"; }
 version=$(as_user qvctl settings get "Programm Version" Version NoInit)
 [ "$version" = "$(dpkg-query -W -f='${Version}' qv-runtime)" ] || fail "installed version is '$version'"
+# The Python client, installed where python3 finds it.
+py=$(as_user /usr/bin/python3 -c 'import qv_runtime; print(qv_runtime.connect().create("qv_Misc").WinPfad("SYSTEM"))')
+[ "$py" = "/usr/share/qv_Runtime/System/" ] || fail "the Python client read '$py'"
 # The versions, asked of the programs without starting anything.
 [ "$(qvctl --version)" = "qvctl $(dpkg-query -W -f='${Version}' qv-runtime)" ] || fail "qvctl --version: $(qvctl --version)"
 /usr/libexec/qv_Runtime/qv_Runtime --version | grep -q "$(dpkg-query -W -f='${Version}' qv-runtime)" || fail "qv_Runtime --version"
@@ -64,7 +67,8 @@ left=()
 while read -r f; do
   [ -e "$f" ] && [ ! -d "$f" ] && left+=("$f")
 done < "$work/files"
-for d in /usr/libexec/qv_Runtime /usr/share/qv_Runtime /usr/include/qv_Runtime /etc/xdg/qv_Runtime; do
+for d in /usr/libexec/qv_Runtime /usr/share/qv_Runtime /usr/include/qv_Runtime /etc/xdg/qv_Runtime \
+         /usr/lib/python3/dist-packages/qv_runtime; do
   [ -e "$d" ] && left+=("$d")
 done
 [ ${#left[@]} -eq 0 ] || fail "left behind: ${left[*]}"

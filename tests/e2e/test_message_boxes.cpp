@@ -47,7 +47,8 @@ TEST_F(MessageBoxTest, UnreadableSettingsFileAnsweredWithCancelReturnsEmptyAndWr
 // declared itself unattended (through the client library or the session
 // object) gets its call back at once with the box's default answer, no
 // window appears, and the client library hands the script what the box
-// said; another client's box still shows and waits.
+// said (qvctl --unattended prints it and fails); another client's box
+// still shows and waits.
 TEST_F(MessageBoxTest, AnUnattendedClientsBoxIsAnsweredUnseenWhileAnothersShows)
 {
     const struct {
@@ -81,6 +82,14 @@ TEST_F(MessageBoxTest, AnUnattendedClientsBoxIsAnsweredUnseenWhileAnothersShows)
             EXPECT_TRUE(script.takeAnsweredBoxes().empty()) << "each box is handed over once";
         }
     }
+    // qvctl --unattended: ends at once, with status 1 and the box's text.
+    QString out, err;
+    EXPECT_EQ(runQvctl({QStringLiteral("--unattended"), QStringLiteral("settings"), QStringLiteral("dir"), QStringLiteral("NOPE")},
+                       &out, &err),
+              1);
+    EXPECT_TRUE(err.contains(QLatin1String("INSTALLATIONS-FEHLER")) && err.contains(QLatin1String("NOPE"))) << qPrintable(err);
+    EXPECT_EQ(display_.xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("INSTALLATIONS-FEHLER")}), QString());
+
     auto person = client();
     client::Misc misc(person);
     const client::PendingCall call = startCall(person, misc.handle(), QStringLiteral("WinPfad"), {Variant::string(QStringLiteral("NOPE"))});

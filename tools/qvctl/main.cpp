@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 
+#include "core/MessageBoxStyle.h"
 #include "qv/ClientError.h"
 #include "qv/Connection.h"
 
@@ -74,10 +75,36 @@ qvctl::Action prepare(const QStringList& words, Session& session)
 
 // The connection of the user's session; session.unattended goes along with
 // it once the client library can declare a client unattended.
-int runOnServer(const qvctl::Action& action, [[maybe_unused]] const Session& session)
+// Prints each box the server answered unseen for this client; true when one
+// of them told of a failure (an error or warning box).
+bool reportAnsweredBoxes(qv::client::Connection& connection)
+{
+    bool failure = false;
+    for (const qv::client::AnsweredBox& box : connection.takeAnsweredBoxes()) {
+        std::fprintf(stderr, "qvctl: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
+        const int icon = box.style & qv::mb::IconMask;
+        failure = failure || icon == qv::mb::Critical || icon == qv::mb::Exclamation;
+    }
+    return failure;
+}
+
+// Runs the command on a connection to the server. Unattended, the server
+// answers the boxes of this client's calls unseen; a run that met an error
+// box says so and fails, so a script learns what nobody saw.
+int runOnServer(const qvctl::Action& action, const Session& session)
 {
     qv::client::Connection connection;
-    return action(connection);
+    if (session.unattended)
+        connection.setUnattended(true);
+    int status = qvctl::kDone;
+    try {
+        status = action(connection);
+    } catch (const qv::client::ClientError&) {
+        reportAnsweredBoxes(connection);
+        throw;
+    }
+    const bool failed = reportAnsweredBoxes(connection);
+    return failed && status == qvctl::kDone ? qvctl::kCallFailed : status;
 }
 
 int run(const QStringList& arguments)
