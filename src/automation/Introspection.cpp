@@ -129,6 +129,7 @@ QString factoryInterfaceXml()
         "    <method name=\"SetUnattended\">\n"
         "      <arg name=\"unattended\" type=\"b\" direction=\"in\"/>\n"
         "    </method>\n"
+        "    <property name=\"Version\" type=\"s\" access=\"read\"/>\n"
         "  </interface>\n");
 }
 

@@ -111,9 +111,10 @@ TEST_F(SessionObjectTest, OneShotToolsReadAndWriteSettingsAndDirectories)
     const QByteArray file = readSettings();
     EXPECT_TRUE(file.contains("Farbe=blau")) << file.constData();
     EXPECT_TRUE(file.contains("Neu=vorgabe")) << "Vestwin_Eintrag writes the default it gave";
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^s \"\\d+\\.\\d+\\.\\d+\"$"))
-                    .match(busctl({"get-property", busname::Service, kSessionPath, kSession, "Version"}))
-                    .hasMatch());
+    // Which server a tool talks to: the session object and the factory both say.
+    const QRegularExpression version(QStringLiteral("^s \"\\d+\\.\\d+\\.\\d+\"$"));
+    EXPECT_TRUE(version.match(busctl({"get-property", busname::Service, kSessionPath, kSession, "Version"})).hasMatch());
+    EXPECT_TRUE(version.match(busctl({"get-property", busname::Service, busname::RootPath, busname::FactoryInterface, "Version"})).hasMatch());
 }
 
 // Catches a post message from a tool that misses the receivers or comes

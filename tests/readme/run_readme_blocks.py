@@ -2,8 +2,8 @@
 """Runs the README's shell blocks as a reader pastes them: in order, in an
 empty home folder, with the tools of this build on the PATH and a private
 session bus that starts the server of this build. A block fails the test
-when qvctl or qv-langdb in it meets a usage error (status 2), qv-langdb
-fails at all, or the block does not end within its time. A block that must
+when qvctl in it meets a usage error (status 2), qv-langdb, busctl or
+gdbus fail at all, or the block does not end within its time. A block that must
 not run here says why in an HTML comment right above it:
 <!-- not run by the README test: REASON -->
 
@@ -24,7 +24,9 @@ BLOCK_SECONDS = 60
 WRAPPERS = r'''
 qvctl() { command qvctl "$@"; local rc=$?; [ $rc -eq 2 ] && echo "qvctl $*: usage error" >> "$README_FAULTS"; return $rc; }
 qv-langdb() { command qv-langdb "$@"; local rc=$?; [ $rc -ne 0 ] && echo "qv-langdb $*: status $rc" >> "$README_FAULTS"; return $rc; }
-export -f qvctl qv-langdb
+busctl() { command busctl "$@"; local rc=$?; [ $rc -ne 0 ] && echo "busctl $*: status $rc" >> "$README_FAULTS"; return $rc; }
+gdbus() { command gdbus "$@"; local rc=$?; [ $rc -ne 0 ] && echo "gdbus $*: status $rc" >> "$README_FAULTS"; return $rc; }
+export -f qvctl qv-langdb busctl gdbus
 '''
 
 

@@ -9,6 +9,7 @@
 #include "automation/server/ObjectTable.h"
 #include "automation/server/Replies.h"
 #include "automation/server/Services.h"
+#include "automation/server/VersionProperty.h"
 #include "core/AutomationError.h"
 #include "core/Tasks.h"
 #include "dialogs/UnattendedCallers.h"
@@ -24,7 +25,7 @@ namespace {
 // The parts of the root's and the class folders' documents that never change.
 const QString& rootInterfacesXml()
 {
-    static const QString xml = iface::factoryInterfaceXml() + iface::standardInterfacesXml(false);
+    static const QString xml = iface::factoryInterfaceXml() + iface::standardInterfacesXml(true);
     return xml;
 }
 
@@ -179,6 +180,8 @@ QStringList BusEndpoint::classNames() const
 
 wire::BusMessage BusEndpoint::factoryCall(const wire::BusMessage& msg)
 {
+    if (msg.interface == busname::Properties)
+        return versionProperties(msg, busname::RootPath, busname::FactoryInterface);
     if (msg.interface != busname::FactoryInterface && !msg.interface.isEmpty())
         return reply::unknownInterface(msg, msg.interface);
     if (msg.member == QLatin1String("GetPeerAddress") && msg.signature().isEmpty())

@@ -7,6 +7,7 @@
 #include "automation/server/Dispatch.h"
 #include "automation/server/ObjectTable.h"
 #include "automation/server/Replies.h"
+#include "automation/server/VersionProperty.h"
 #include "core/AutomationError.h"
 
 #include <QCoreApplication>
@@ -39,8 +40,6 @@ BusMessage boxAnsweredSignal(const QString& client, const QString& text, const Q
 }  // namespace session
 
 namespace {
-
-QString version() { return QCoreApplication::applicationVersion(); }
 
 std::vector<Variant> texts(const BusMessage& msg)
 {
@@ -101,24 +100,7 @@ BusMessage SessionObject::sessionCall(const BusMessage& msg)
 
 BusMessage SessionObject::properties(const BusMessage& msg) const
 {
-    const QString m = msg.member;
-    const QString sig = msg.signature();
-    const QString itf = msg.args.value(0).text();
-    if (!itf.isEmpty() && itf != session::Interface)
-        return reply::unknownInterface(msg, QStringLiteral("%1 has no properties of %2").arg(session::Path, itf));
-    if (m == QLatin1String("GetAll") && sig == QLatin1String("s"))
-        return BusMessage::reply({BusValue::array(QStringLiteral("{sv}"),
-                                                  {BusValue::dictEntry(BusValue::string(QStringLiteral("Version")),
-                                                                       BusValue::variant(BusValue::string(version())))})});
-    const QString name = msg.args.value(1).text();
-    if ((m == QLatin1String("Get") && sig == QLatin1String("ss")) || (m == QLatin1String("Set") && sig == QLatin1String("ssv"))) {
-        if (name != QLatin1String("Version"))
-            return reply::unknownProperty(msg, QStringLiteral("qv_Runtime.Session has no property %1").arg(name));
-        if (m == QLatin1String("Set"))
-            return reply::propertyReadOnly(msg, name);
-        return BusMessage::reply({BusValue::variant(BusValue::string(version()))});
-    }
-    return reply::unknownMethod(msg, QStringLiteral("org.freedesktop.DBus.Properties has no %1(%2)").arg(m, sig));
+    return versionProperties(msg, session::Path, session::Interface);
 }
 
 Variant SessionObject::runMember(const char* className, const QString& member, iface::SlotKind kind, std::vector<Variant>& args,
