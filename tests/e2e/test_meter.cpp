@@ -127,6 +127,37 @@ TEST_F(MeterTest, TheKeyboardCancelsByTheMnemonicAndEscapeButNotBySpace)
     }
 }
 
+// Catches: a meter without a usable stored place opening in the screen's
+// corner (where a headless run's record, or a screen that is gone, left
+// it) instead of centred on the screen.
+TEST_F(MeterTest, AMeterWithoutAUsablePlaceOpensCentred)
+{
+    const std::pair<const char*, QByteArray> rows[] = {
+        {"no record", QByteArray()},
+        {"a record beyond every screen (the dock is gone)", "[qv_Runtime]\r\nfrmAllgMeter=30000, 30000, 5700, 1905,3.0\r\n"},
+    };
+    for (const auto& [what, record] : rows) {
+        SCOPED_TRACE(what);
+        writeSettings(installedSettings() + record);
+        auto c = client();
+        client::Meter meter(c);
+        QString caption = QStringLiteral("Mitte");
+        ASSERT_TRUE(meter.AllgmeterStart(0, caption, QString(), 0, 10, -1));
+        const QString id = display_.waitForWindow(caption);
+        ASSERT_FALSE(id.isEmpty());
+        const QString geometry = display_.xdotool({QStringLiteral("getwindowgeometry"), id});
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)"),
+                               QRegularExpression::DotMatchesEverythingOption)
+                .match(geometry);
+        ASSERT_TRUE(m.hasMatch()) << qPrintable(geometry);
+        const QRect frame(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        EXPECT_NEAR(frame.center().x(), 1024 / 2, 2) << qPrintable(geometry);
+        EXPECT_NEAR(frame.center().y(), 768 / 2, 2) << qPrintable(geometry);
+        meter.AllgmeterEnd();
+    }
+}
+
 // Where the user left the window is where it comes back, in a new server.
 TEST_F(MeterTest, PlacementIsRestoredByANewServerProcess)
 {
