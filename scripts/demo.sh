@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, installs qv_Runtime for this user
+# Installs the packages the build needs (not the tests'), builds the
+# server, the tools and the client library (no tests, no benchmarks),
+# installs qv_Runtime for this user
 # (~/.local: the server, its D-Bus activation file, the interface XML, qvctl,
 # and the installation's directory entries in the settings file), then runs a
 # demo client against the server on the session bus. Without a session bus
@@ -8,10 +10,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=${QV_PREFIX:-$HOME/.local}
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" > /dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF \
+  > /dev/null
 cmake --build "$root/build" -j "$(nproc)"
 cmake --install "$root/build" > /dev/null
 echo "Installed into $prefix (activation file: $prefix/share/dbus-1/services/qv_Runtime.Server.service)"
+case ":$PATH:" in
+  *":$prefix/bin:"*) ;;
+  *) echo "To call qvctl by name, put $prefix/bin on your PATH: export PATH=\"$prefix/bin:\$PATH\" (in ~/.profile)" ;;
+esac
 
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   # dbus-run-session reads the activation files of ~/.local/share as well.

@@ -6,7 +6,7 @@
 # libraries underneath leak by design (tests/lsan.supp).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --tests
 if [ "${QV_SANITIZE:-0}" = 1 ]; then
   build="$root/build-asan"; extra=(-DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   # The tests that read message boxes through AT-SPI (label "atspi", the
@@ -22,7 +22,7 @@ if [ "${QV_SANITIZE:-0}" = 1 ]; then
 else
   build="$root/build"; extra=(); skip=()
 fi
-cmake -S "$root" -B "$build" -G Ninja "${extra[@]}" > /dev/null
+cmake -S "$root" -B "$build" -G Ninja -DQV_BUILD_TESTS=ON "${extra[@]}" > /dev/null
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest -j "$(nproc)" --output-on-failure --timeout 120 "${skip[@]}"

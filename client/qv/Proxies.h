@@ -27,6 +27,26 @@ public:
     Variant Vestwin_Eintrag(QString& sAppGruppenname, QString& sAppKey, Variant& vSetDefault) const;
     std::int16_t Vestwin_Schreiben(QString& sAppGruppenname, QString& sAppKey, Variant& vToSet) const;
     QString WinPfad(QString& sKennung) const;
+    // The same with values, so literals and temporaries can be passed; what
+    // the server writes back into the by-reference forms is dropped. (A
+    // non-const variable still picks the by-reference form above.)
+    Variant Vestwin_Eintrag(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vSetDefault) const
+    {
+        QString group = sAppGruppenname, key = sAppKey;
+        Variant def = vSetDefault;
+        return Vestwin_Eintrag(group, key, def);
+    }
+    std::int16_t Vestwin_Schreiben(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vToSet) const
+    {
+        QString group = sAppGruppenname, key = sAppKey;
+        Variant value = vToSet;
+        return Vestwin_Schreiben(group, key, value);
+    }
+    QString WinPfad(const QString& sKennung) const
+    {
+        QString id = sKennung;
+        return WinPfad(id);
+    }
 
     // The server's message window; waits until it closes. sText may carry
     // the button captions after a "#" ("Speichern?#Ja#Nein"); vbMsgIcon:
@@ -72,6 +92,54 @@ public:
     bool Registry_GetEntries(std::int32_t& eHKey, const QString& sPfad, QStringList& Entries, QStringList& Values,
                              std::int32_t& AnzEntries) const;
     bool Registry_DeleteEntry(std::int32_t& eHKey, const QString& sKeyName, const QString& EntryName) const;
+    // The same with values (a root constant, literals); what the server
+    // writes back into them is dropped.
+    bool Registry_GetKeys(const std::int32_t& eHKey, const QString& sPfad, QStringList& sKeys, std::int32_t& lAnzKeys) const
+    {
+        std::int32_t root = eHKey;
+        return Registry_GetKeys(root, sPfad, sKeys, lAnzKeys);
+    }
+    bool Registry_DeleteKey(const std::int32_t& eHKey, const QString& sKeyName) const
+    {
+        std::int32_t root = eHKey;
+        QString name = sKeyName;
+        return Registry_DeleteKey(root, name);
+    }
+    QString Registry_GetEntry(const std::int32_t& eHKey, const QString& sPfad, const QString& EntryName,
+                              const QString& sDefault) const
+    {
+        std::int32_t root = eHKey;
+        QString def = sDefault;
+        return Registry_GetEntry(root, sPfad, EntryName, def);
+    }
+    QString Registry_GetEntry(const std::int32_t& eHKey, const QString& sPfad, const QString& EntryName) const
+    {
+        std::int32_t root = eHKey;
+        return Registry_GetEntry(root, sPfad, EntryName);
+    }
+    bool Registry_SetEntry(const std::int32_t& eHKey, const QString& sPfad, const QString& EntryName,
+                           const QString& vValue) const
+    {
+        std::int32_t root = eHKey;
+        QString path = sPfad, entry = EntryName, value = vValue;
+        return Registry_SetEntry(root, path, entry, value);
+    }
+    bool Registry_CreateKey(const std::int32_t& eHKey, const QString& sNewKeyName) const
+    {
+        std::int32_t root = eHKey;
+        return Registry_CreateKey(root, sNewKeyName);
+    }
+    bool Registry_GetEntries(const std::int32_t& eHKey, const QString& sPfad, QStringList& Entries, QStringList& Values,
+                             std::int32_t& AnzEntries) const
+    {
+        std::int32_t root = eHKey;
+        return Registry_GetEntries(root, sPfad, Entries, Values, AnzEntries);
+    }
+    bool Registry_DeleteEntry(const std::int32_t& eHKey, const QString& sKeyName, const QString& EntryName) const
+    {
+        std::int32_t root = eHKey;
+        return Registry_DeleteEntry(root, sKeyName, EntryName);
+    }
 };
 
 class User : public Proxy {
@@ -84,6 +152,13 @@ public:
     QString sUserPasswort() const { return h_.get(QStringLiteral("sUserPasswort")).toText(); }
     void setSUserPasswort(const QString& v) const { h_.set(QStringLiteral("sUserPasswort"), Variant::string(v)); }
     bool SetUser(QString& sUserName, std::int32_t& lUserId, QString& sPassw) const;
+    // The same with values; what the server writes back is dropped.
+    bool SetUser(const QString& sUserName, const std::int32_t& lUserId, const QString& sPassw) const
+    {
+        QString name = sUserName, password = sPassw;
+        std::int32_t id = lUserId;
+        return SetUser(name, id, password);
+    }
 };
 
 class Post : public Proxy {
@@ -95,6 +170,11 @@ public:
     // All fields travel by reference: `msg` comes back as the receivers left it.
     void PostSend(PostMessage& msg, bool& bPostReceiveOff) const;
     void PostSend(PostMessage& msg) const;
+    void PostSend(PostMessage& msg, const bool& bPostReceiveOff) const
+    {
+        bool off = bPostReceiveOff;
+        PostSend(msg, off);
+    }
     // Called for every PostReceive of this object; changes to `msg` go back.
     quint32 onPostReceive(std::function<void(PostMessage& msg)> handler) const;
 };
@@ -132,6 +212,12 @@ public:
     // bShowCancel: 0 no cancel button, -1 cancel button and a short bar.
     bool AllgmeterStart(std::int32_t lParenthWnd, QString& sFormCaption, const QString& sBeschriftung, std::int32_t lMinVal,
                         std::int32_t lMaxVal, std::int16_t bShowCancel = -1) const;
+    bool AllgmeterStart(std::int32_t lParenthWnd, const QString& sFormCaption, const QString& sBeschriftung,
+                        std::int32_t lMinVal, std::int32_t lMaxVal, std::int16_t bShowCancel = -1) const
+    {
+        QString caption = sFormCaption;
+        return AllgmeterStart(lParenthWnd, caption, sBeschriftung, lMinVal, lMaxVal, bShowCancel);
+    }
     // True when the user pressed cancel since the previous update (and the
     // value lies in the range).
     bool AllgmeterUpdate(std::int32_t lAktVal) const;

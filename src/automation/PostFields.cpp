@@ -2,7 +2,7 @@
 
 namespace qv {
 
-std::vector<Variant> postMessageToArgs(const PostMessage& m)
+PostFields postMessageToArgs(const PostMessage& m)
 {
     return {Variant::longValue(m.eSenderType), Variant::string(m.sSenderSubType), Variant::longValue(m.lSenderID),
             Variant::longValue(m.eReceiverType), Variant::string(m.sReceiverSubType), Variant::longValue(m.lReceiverID),

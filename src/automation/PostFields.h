@@ -9,7 +9,7 @@
 
 namespace qv {
 
-std::vector<Variant> postMessageToArgs(const PostMessage& m);
+PostFields postMessageToArgs(const PostMessage& m);
 // Left-out (missing) or absent fields are 0, empty, false or an empty variant.
 PostMessage postMessageFromArgs(const std::vector<Variant>& args);
 

@@ -33,7 +33,7 @@ QString WinPfad(Settings& settings, MessageBox& messageBox, const QString& sKenn
     // the marker, and so the same message as a missing one.
     const QString key = sKennung.trimmed();
     const QString marker = QString::fromLatin1(Settings::kEntryNotFound);
-    const auto read = profile::readString(settings.filePath(), QLatin1String(kDirectoryGroup), key, marker, 255);
+    const auto read = settings.readEntry(QLatin1String(kDirectoryGroup), key, marker, 255);
     if (read.text == marker) {
         // Not translated: the installation is broken, the language database
         // may be what is missing.

@@ -91,6 +91,20 @@ QString Settings::filePath() const
     return resolveSettingsPath(fileName());
 }
 
+profile::ProfileReadResult Settings::readEntry(const QString& group, const QString& key, const QString& defaultValue,
+                                              int bufferSize) const
+{
+    profile::ProfileReadResult own = profile::readString(filePath(), group, key, defaultValue, bufferSize);
+    if (own.found || own.failed())
+        return own;
+    for (const QString& path : systemSettingsPaths(fileName())) {
+        profile::ProfileReadResult installed = profile::readString(path, group, key, defaultValue, bufferSize);
+        if (installed.found && !installed.failed())
+            return installed;
+    }
+    return own;
+}
+
 Variant Settings::Vestwin_Eintrag(const QString& sAppGruppenname, const QString& sAppKey, const Variant& vSetDefault)
 {
     // Failure style: report with Retry (see runReportingWithRetry).
@@ -99,7 +113,7 @@ Variant Settings::Vestwin_Eintrag(const QString& sAppGruppenname, const QString&
     const QString marker = QString::fromLatin1(kEntryNotFound);
 
     const auto read = runReportingWithRetry(report, [&](ErrState& err) {
-        auto result = profile::readString(path, sAppGruppenname, sAppKey, marker, kBufferSize);
+        auto result = readEntry(sAppGruppenname, sAppKey, marker, kBufferSize);
         if (result.failed())
             err = unreadableFileError(result, path);
         return result;

@@ -5,6 +5,7 @@
 // writes configuration. Nothing is cached: each call goes to the file.
 
 #include "config/ErrorReporter.h"
+#include "config/ProfileFile.h"
 #include "core/Variant.h"
 
 #include <QString>
@@ -33,6 +34,13 @@ public:
     // Empty when the name leads out of it (see resolveSettingsPath): reads
     // then give their default and writes fail.
     QString filePath() const;
+
+    // Reads one entry as profile::readString does. An entry the user's file
+    // does not have comes from the installation's system-wide defaults
+    // (systemSettingsPaths, first that has it): read through, as XDG
+    // programs do; every write goes to the user's file only.
+    profile::ProfileReadResult readEntry(const QString& group, const QString& key, const QString& defaultValue,
+                                int bufferSize) const;
 
     // The read with default. A missing or empty entry gives vSetDefault with
     // its own type and, unless vSetDefault is the empty text (or Empty or

@@ -94,6 +94,21 @@ QString programDirectory()
     return QFileInfo(exe).absolutePath();
 }
 
+QString traceDirectory()
+{
+    return traceDirectoryFor(programDirectory());
+}
+
+QString traceDirectoryFor(const QString& programDir)
+{
+    const QFileInfo info(programDir);
+    if (info.isDir() && info.isWritable())
+        return programDir;
+    const QString state = xdgHome("XDG_STATE_HOME", ".local/state") + QStringLiteral("/qv_Runtime");
+    QDir().mkpath(state);
+    return state;
+}
+
 bool isRelativeSettingsName(const QString& name)
 {
     return QDir::isRelativePath(withSlashes(name));
@@ -112,6 +127,26 @@ QString resolveSettingsPath(const QString& name)
         return {};
     }
     return resolved;
+}
+
+QStringList systemSettingsPaths(const QString& name)
+{
+    const QString relative = withSlashes(name);
+    if (!QDir::isRelativePath(relative))
+        return {};
+    QString dirs = environmentPath("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    QStringList paths;
+    for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isRelativePath(dir))
+            continue;
+        const QString folder = QDir::cleanPath(dir + QLatin1String("/qv_Runtime"));
+        const QString path = QDir::cleanPath(folder + QLatin1Char('/') + relative);
+        if (liesIn(path, folder))
+            paths << path;
+    }
+    return paths;
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 // how a settings file name turns into a path.
 
 #include <QString>
+#include <QStringList>
 
 namespace qv {
 
@@ -28,6 +29,14 @@ QString registryStorePath();
 // then fails on every call.
 bool ensureRegistryFolder();
 
+// Where the trace file goes by default: the program directory when this user
+// may write there (a build tree, a private install), otherwise
+// $XDG_STATE_HOME/qv_Runtime (default ~/.local/state/qv_Runtime), made on
+// first use: a packaged install's program directory belongs to root.
+QString traceDirectory();
+// The same for a given program directory.
+QString traceDirectoryFor(const QString& programDir);
+
 // The stand-in for the root of the Windows drive: $QV_SYSTEM_ROOT or "/".
 QString systemRoot();
 
@@ -47,5 +56,12 @@ bool isRelativeSettingsName(const QString& name);
 // to the qv.config warning log. An empty path reads as a missing file and
 // cannot be written.
 QString resolveSettingsPath(const QString& name);
+
+// The system-wide defaults of a settings file given by a relative name, most
+// important first: <dir>/qv_Runtime/<name> for each absolute dir of
+// $XDG_CONFIG_DIRS (default /etc/xdg), where a package puts the
+// installation's entries for every user. Empty for an absolute name or one
+// that leads out of those folders.
+QStringList systemSettingsPaths(const QString& name);
 
 }  // namespace qv

@@ -1,11 +1,15 @@
 #pragma once
-// The fourteen fields of a post message, in their order on the wire.
+// The fourteen fields of a post message, in their order on the wire, as a
+// typed record (the client's form) and as a list of values (the form of the
+// wire and the PostReceive event, which the server's post bus carries).
 
 #include "core/Variant.h"
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qv {
 
@@ -40,5 +44,18 @@ struct PostMessage {
 
     friend bool operator==(const PostMessage&, const PostMessage&) = default;
 };
+
+// The fields as values, in wire order: what a sender passes and every
+// receiver gets by reference, so the list travels through all receivers of a
+// send without being converted for each of them.
+using PostFields = std::vector<Variant>;
+
+// Positions in PostFields; names as the record's members.
+namespace postfield {
+enum Index : std::size_t {
+    eSenderType, sSenderSubType, lSenderID, eReceiverType, sReceiverSubType, lReceiverID, eMessageType, lMessageID,
+    bMessageToNetwork, sDB_Source, sDB_IDList, vTag, eCLIP_StorageArea, bSendback, count
+};
+}  // namespace postfield
 
 }  // namespace qv

@@ -30,16 +30,24 @@ void WebShortcuts::StartInternetBrowser(std::int32_t eWebAdress, const QString& 
                              QString(), QString(), true);
         }
     } catch (const AutomationError& e) {
-        env_.messageBox->show(env_.translate(QStringLiteral("Fehler beim Starten des Default-Internet-Browsers"))
-                                  + QStringLiteral("\nSystem: ") + e.description(),
-                              env_.translate(QStringLiteral("Fehler")), mb::Critical);
+        showFailure(e);
         return;
     }
-    if (!address)
+    if (!address || opener_.open(*address))
         return;
-    // From here on nothing is reported: a missing browser is the desktop's affair.
-    if (!opener_.open(*address))
-        qCInfo(lcDialogs) << "the desktop did not open the web address" << address->left(500);
+    // Nothing took the address: the user sees it as for a wrong number, and
+    // the caller learns it, since no browser will come up.
+    const AutomationError failure(vberr::FileNotFound, QStringLiteral("No program could open the address"));
+    qCInfo(lcDialogs) << "the desktop did not open the web address" << address->left(500);
+    showFailure(failure);
+    throw failure;
+}
+
+void WebShortcuts::showFailure(const AutomationError& e)
+{
+    env_.messageBox->show(env_.translate(QStringLiteral("Fehler beim Starten des Default-Internet-Browsers"))
+                              + QStringLiteral("\nSystem: ") + e.description(),
+                          env_.translate(QStringLiteral("Fehler")), mb::Critical);
 }
 
 }  // namespace qv

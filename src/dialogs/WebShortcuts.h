@@ -9,6 +9,7 @@
 
 namespace qv {
 
+class AutomationError;
 struct DialogEnvironment;
 class MessageForms;
 class UrlOpener;
@@ -32,13 +33,18 @@ public:
     }
 
     // Entry eWebAdress of the table, or OtherWebAdress for QV_WWW_OTHER,
-    // goes to the opener unchanged (an empty entry too; its failure is not
-    // reported). QV_WWW_OTHER without an address shows a modeless warning
-    // and returns at once; a number outside the table shows the error
-    // message (modal) and opens nothing.
+    // goes to the opener unchanged (an empty entry too). QV_WWW_OTHER
+    // without an address shows a modeless warning and returns at once; a
+    // number outside the table shows the error message (modal) and opens
+    // nothing. An address the opener could not hand to any program shows
+    // the same error message and then throws AutomationError FileNotFound,
+    // so that the caller learns that nothing was opened.
     void StartInternetBrowser(std::int32_t eWebAdress, const QString& OtherWebAdress);
 
 private:
+    // The modal error message: what went wrong, with e's description.
+    void showFailure(const AutomationError& e);
+
     const DialogEnvironment& env_;
     MessageForms& forms_;
     UrlOpener& opener_;

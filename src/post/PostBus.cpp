@@ -12,7 +12,7 @@ PostObject::PostObject(PostBus& bus, Receiver receive) : bus_(bus), receive_(std
 
 PostObject::~PostObject() { bus_.remove(lPostNr_); }
 
-void PostObject::PostSend(PostMessage& msg, bool bPostReceiveOff) { bus_.send(*this, msg, bPostReceiveOff); }
+void PostObject::PostSend(PostFields& fields, bool bPostReceiveOff) { bus_.send(*this, fields, bPostReceiveOff); }
 
 std::int32_t PostBus::add(PostObject* obj)
 {
@@ -46,9 +46,10 @@ std::int32_t PostBus::GetNewObjectID()
     return ++objectIdCounter_;
 }
 
-void PostBus::send(PostObject& sender, PostMessage& msg, bool bPostReceiveOff)
+void PostBus::send(PostObject& sender, PostFields& fields, bool bPostReceiveOff)
 {
     thread_.check(Q_FUNC_INFO);
+    Q_ASSERT(fields.size() == postfield::count);
     const std::int32_t senderNr = sender.lPostNr();
     if (bPostReceiveOff && sender.sendsSwitchedOff_++ == 0 && !sender.PostReceiveOff) {
         sender.PostReceiveOff = true;
@@ -63,8 +64,8 @@ void PostBus::send(PostObject& sender, PostMessage& msg, bool bPostReceiveOff)
         last = it->first;
         PostObject* receiver = it->second;
         if (!receiver->PostReceiveOff)
-            receiver->receive_(msg);
-        if (msg.bSendback)
+            receiver->receive_(fields);
+        if (fields[postfield::bSendback].toBool())
             break;
     }
 

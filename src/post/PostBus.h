@@ -20,8 +20,8 @@ class PostBus;
 class PostObject {
 public:
     // `receive` raises the object's PostReceive event; it gets the sender's
-    // fields by reference.
-    using Receiver = std::function<void(PostMessage&)>;
+    // fields (postfield::count values) by reference.
+    using Receiver = std::function<void(PostFields&)>;
 
     PostObject(PostBus& bus, Receiver receive);
     ~PostObject();
@@ -40,11 +40,11 @@ public:
         switchedOnBySends_ = false;
     }
 
-    // Delivers `msg` to every post object (this one included); the fields
-    // come back changed by the receivers. With bPostReceiveOff this object
+    // Delivers `fields` to every post object (this one included); they come
+    // back changed by the receivers. With bPostReceiveOff this object
     // skips its own message. Suspends the calling task while each receiver
     // is waited for (core/Tasks.h): objects come and go meanwhile.
-    void PostSend(PostMessage& msg, bool bPostReceiveOff);
+    void PostSend(PostFields& fields, bool bPostReceiveOff);
 
 private:
     friend class PostBus;
@@ -75,7 +75,7 @@ private:
     friend class PostObject;
     std::int32_t add(PostObject* obj);
     void remove(std::int32_t nr);
-    void send(PostObject& sender, PostMessage& msg, bool bPostReceiveOff);
+    void send(PostObject& sender, PostFields& fields, bool bPostReceiveOff);
 
     // Keyed by lPostNr: the numbers only grow, so key order is creation order.
     std::map<std::int32_t, PostObject*> registry_;

@@ -2,7 +2,9 @@
 // Started by the bus on the first request; ends when no client holds an
 // object and none of its windows is loaded.
 
+#include "server/CommandLine.h"
 #include "server/DisplayPlatform.h"
+#include "server/JournalLog.h"
 #include "server/Server.h"
 
 #include <QApplication>
@@ -17,6 +19,10 @@ Q_LOGGING_CATEGORY(lcServer, "qv.server", QtInfoMsg)
 
 int main(int argc, char* argv[])
 {
+    if (const auto answered = qv::answerCommandLine(argc, argv))
+        return *answered;
+    qv::logToJournalWhenStderrIsIt();
+
     // A machine without a display still serves everything (its windows are
     // then drawn off screen); a Wayland session's windows go through
     // XWayland where there is one.

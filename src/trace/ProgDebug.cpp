@@ -58,6 +58,7 @@ TraceEnvironment processTraceEnvironment()
     env.readSwitch = readSwitchDirectly;
     env.readDebugSetting = readDebugSetting;
     env.serverDirectory = [] { return programDirectory(); };
+    env.traceDirectory = [] { return traceDirectory(); };
     env.executableName = executableName();
     env.version = versionTriple(QCoreApplication::instance() ? QCoreApplication::applicationVersion() : QString());
     env.now = [] { return QDateTime::currentDateTime(); };

@@ -122,7 +122,7 @@ QString TraceLog::ProgDebug_FileName()
     const ErrnoKeeper keepErrno;
     QString path = env_.readDebugSetting(QStringLiteral("SaveDebugIN"));
     if (path.isEmpty())
-        path = env_.serverDirectory() + QStringLiteral("/qvDebug.txt");
+        path = (env_.traceDirectory ? env_.traceDirectory() : env_.serverDirectory()) + QStringLiteral("/qvDebug.txt");
     return fileNameWithAddition(path, env_.readDebugSetting(QStringLiteral("DebugDateiZusatz")));
 }
 

@@ -34,8 +34,11 @@ struct TraceEnvironment {
     std::function<QString()> readSwitch;
     // A value of group "Debug" read through the settings, default "".
     std::function<QString(const QString& key)> readDebugSetting;
-    // The server's directory (the default place of the trace file).
+    // The server's directory (named in the trace's header).
     std::function<QString()> serverDirectory;
+    // Where the trace file goes without "SaveDebugIN"; the server's
+    // directory when this is not set.
+    std::function<QString()> traceDirectory;
     QString executableName;  // "qv_Runtime"
     QString version;         // "major.minor.revision"
     std::function<QDateTime()> now;
@@ -62,7 +65,7 @@ public:
     // Writes ProgDebug_ErrorText(err, sModul, sProc) with both flags 0.
     void ProgDebug_Error(const ErrState& err, const QString& sModul, const QString& sProc);
 
-    // The trace file path: "SaveDebugIN", or the server's directory followed
+    // The trace file path: "SaveDebugIN", or the trace directory followed
     // by "/qvDebug.txt", with "DebugDateiZusatz" put before a ".TXT"
     // extension.
     QString ProgDebug_FileName();

@@ -44,6 +44,9 @@ void BusFixture::SetUp()
     e.insert(QStringLiteral("QV_WINDIR"), winDir_.path());
     e.insert(QStringLiteral("QV_SYSTEM_ROOT"), rootDir_.path());
     e.insert(QStringLiteral("QV_REGISTRY"), registryFile());
+    // The machine's installed defaults (/etc/xdg/qv_Runtime) stay out of the
+    // test: only what the test writes counts.
+    e.insert(QStringLiteral("XDG_CONFIG_DIRS"), rootDir_.filePath(QStringLiteral("etc/xdg")));
     e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     e.remove(QStringLiteral("DISPLAY"));
@@ -85,8 +88,7 @@ void BusFixture::TearDown()
     daemon_.waitForFinished(5000);
     // The activated server writes to the daemon's standard error.
     if (HasFailure())
-        std::fprintf(stderr, "dbus-daemon and the servers it started, standard error:\n%s\n",
-                     daemon_.readAllStandardError().constData());
+        std::fprintf(stderr, "dbus-daemon and the servers it started, standard error:\n%s\n", daemonLog().constData());
 }
 
 qv::client::Connection BusFixture::clientOfAnotherSession()
@@ -144,6 +146,16 @@ qint64 BusFixture::serverPid()
     const auto reply = firstBus_->interface()->servicePid(QStringLiteral("qv_Runtime.Server"));
     return reply.isValid() ? static_cast<qint64>(reply.value()) : 0;
 }
+
+QByteArray BusFixture::daemonLog()
+{
+    // What the daemon wrote is read when the loop serves its pipe.
+    QCoreApplication::processEvents();
+    daemonLog_ += daemon_.readAllStandardError();
+    return daemonLog_;
+}
+
+int BusFixture::activationCount() { return int(daemonLog().count("Activating service name='qv_Runtime.Server'")); }
 
 bool BusFixture::waitUntil(const std::function<bool()>& done, int timeoutMs) { return serveUntil(done, timeoutMs); }
 

@@ -55,6 +55,9 @@ protected:
 
     // The process id of the server owning qv_Runtime.Server, or 0 when none.
     qint64 serverPid();
+    // How often the bus has started a server so far (its daemon logs every
+    // activation), whether or not that server still runs.
+    int activationCount();
     // Waits (serving events) until the process is gone; false on timeout.
     bool waitForExit(qint64 pid, int timeoutMs = 10000);
     // Serves events until `done` holds; false on timeout.
@@ -85,6 +88,9 @@ private:
     QTemporaryDir rootDir_;
     QTemporaryDir runtimeDir_;
     QProcess daemon_;
+    // What the daemon (and the servers it started) wrote to standard error.
+    QByteArray daemonLog();
+    QByteArray daemonLog_;
     std::unique_ptr<QDBusConnection> firstBus_;
     std::vector<QString> connectionNames_;
     std::vector<std::unique_ptr<QProcess>> processes_;

@@ -100,6 +100,12 @@ TEST_F(LangDbCli, WrongCommandLinesAreRefusedWithExitStatus2)
         {{"create", "x", "--csv", "a"}, "create does not take --csv"},
         {{"password", "x", "--dry-run"}, "password does not take --dry-run"},
         {{"create", "x", "--colour"}, "Unknown option 'colour'"},
+        {{"create", "x", "--code", "5=en"}, "--code takes N=CODE with N 2, 3 or 4, not '5=en'"},
+        {{"create", "x", "--code", "en"}, "--code takes N=CODE"},
+        {{"create", "x", "--code", "2=English"}, "'English' is no ISO language code"},
+        {{"create", "x", "--code", "2=EN"}, "'EN' is no ISO language code"},
+        {{"languages", "x", "--code", "2=en", "--code", "2=fr"}, "--code names language 2 twice"},
+        {{"export", "x", "--csv", "a", "--code", "2=en"}, "export does not take --code"},
     };
     for (const auto& c : cases) {
         const CliResult r = runCli(c.args);
@@ -112,6 +118,9 @@ TEST_F(LangDbCli, WrongCommandLinesAreRefusedWithExitStatus2)
 
 TEST_F(LangDbCli, HelpExplainsCommandsAndFormats)
 {
+    const CliResult version = runCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, QStringLiteral("qv-langdb " QV_VERSION "\n"));
     const CliResult r = runCli({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* part : {"Usage: qv-langdb COMMAND FILE", "create FILE", "export FILE --po DIR", "untranslated FILE --language N",
@@ -212,7 +221,7 @@ TEST_F(LangDbCli, ExportWritesOnePoFilePerLanguage)
     const QString po = dir.filePath("po");
     const CliResult all = runCli({"export", db, "--po", po}, kPassword);
     ASSERT_EQ(all.status, 0) << all.err.toStdString();
-    EXPECT_EQ(QDir(po).entryList(QDir::Files), (QStringList{"qv_Runtime-2.po", "qv_Runtime-3.po", "qv_Runtime-4.po"}));
+    EXPECT_EQ(QDir(po).entryList(QDir::Files), (QStringList{"qv_Runtime-2.po", "qv_Runtime-3.po", "qv_Runtime-4.po", "qv_Runtime.pot"}));
     EXPECT_TRUE(all.out.contains("qv_Runtime-3.po: 4 texts, 3 untranslated")) << all.out.toStdString();
     const QString russian = QString::fromUtf8(bytesOf(QDir(po).filePath("qv_Runtime-3.po")));
     EXPECT_TRUE(russian.contains(QString::fromUtf8("msgctxt \"Beschriftung|frmMeter\"\nmsgid \"Abbrechen\"\nmsgstr \"Отмена\"\n")));
@@ -257,6 +266,57 @@ TEST_F(LangDbCli, PasswordChangeLocksOutTheOldPassword)
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
+}
+
+// Catches: codes not kept, a file name or a Language header that does not
+// follow the code, an old file without codes refused or unnamed without a
+// word, two languages with one code, a PO file whose header names its
+// language only by code not found.
+TEST_F(LangDbCli, LanguagesKeepTheirIsoCodeForThePoFiles)
+{
+    createWithTexts();  // a file as made before codes were kept: none
+    const CliResult none = runCli({"languages", db}, kPassword);
+    ASSERT_EQ(none.status, 0) << none.err.toStdString();
+    EXPECT_EQ(none.out, "2\t-\n3\t-\n4\t-\n");
+
+    const CliResult set = runCli({"languages", db, "--code", "3=ru", "--code=2=en_GB"}, kPassword);
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    EXPECT_EQ(set.out, "2\ten_GB\n3\tru\n4\t-\n");
+    const CliResult taken = runCli({"languages", db, "--code", "4=ru"}, kPassword);
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_TRUE(taken.err.contains("language 3 already has the code 'ru'")) << taken.err.toStdString();
+
+    const QString po = dir.filePath("po");
+    const CliResult exported = runCli({"export", db, "--po", po}, kPassword);
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_EQ(QDir(po).entryList(QDir::Files), (QStringList{"en_GB.po", "qv_Runtime-4.po", "qv_Runtime.pot", "ru.po"}));
+    EXPECT_TRUE(exported.out.contains("language 4 has no ISO code")) << exported.out.toStdString();
+    const QString russian = QString::fromUtf8(bytesOf(QDir(po).filePath("ru.po")));
+    EXPECT_TRUE(russian.contains("\"Language: ru\\n\"")) << russian.toStdString();
+    EXPECT_TRUE(russian.contains("\"Plural-Forms: nplurals=3;")) << russian.toStdString();
+    EXPECT_TRUE(russian.contains("\"X-QV-Language: 3\\n\""));
+    EXPECT_FALSE(QString::fromUtf8(bytesOf(QDir(po).filePath("qv_Runtime-4.po"))).contains("\"Language: "));
+
+    // A file that names its language only by code (msginit writes no
+    // X-QV-Language) goes to the language with that code.
+    QString byCode = russian;
+    byCode.remove("\"X-QV-Language: 3\\n\"\n");
+    byCode.replace("msgid \"Hilfe\"\nmsgstr \"\"", "msgid \"Hilfe\"\nmsgstr \"Pomoshch\"");
+    writeBytes(dir.filePath("by-code.po"), byCode.toUtf8());
+    const CliResult back = runCli({"import", db, "--po", dir.filePath("by-code.po")}, kPassword);
+    ASSERT_EQ(back.status, 0) << back.err.toStdString();
+    EXPECT_EQ(runCli({"untranslated", db, "--language", "3", "--table", "Beschriftung"}, kPassword).out, "");
+    byCode.replace("Language: ru", "Language: en_GB");
+    byCode.replace("Plural-Forms", "X-QV-Language: 3\\n\"\n\"Plural-Forms");
+    writeBytes(dir.filePath("disagrees.po"), byCode.toUtf8());
+    const CliResult disagrees = runCli({"import", db, "--po", dir.filePath("disagrees.po")}, kPassword);
+    EXPECT_EQ(disagrees.status, 1);
+    EXPECT_TRUE(disagrees.err.contains("names language 3 (X-QV-Language) but the code 'en_GB' of language 2")) << disagrees.err.toStdString();
+
+    // Codes given when the file is made.
+    const QString fresh = dir.filePath("Neu.qv3db");
+    ASSERT_EQ(runCli({"create", fresh, "--code", "2=en", "--code", "3=fr", "--code", "4=pt_BR"}, kPassword).status, 0);
+    EXPECT_EQ(runCli({"languages", fresh}, kPassword).out, "2\ten\n3\tfr\n4\tpt_BR\n");
 }
 
 }  // namespace

@@ -223,7 +223,7 @@ TEST(LangDbPoTexts, EachLanguageFileCarriesItsTranslations)
 {
     const LanguageTexts texts = awkwardTexts();
     for (int language = 2; language <= 4; ++language) {
-        const PoTexts back = textsFromPo(textsToPo(texts, language), std::nullopt);
+        const PoTexts back = textsFromPo(textsToPo(texts, language, {}), std::nullopt);
         EXPECT_EQ(back.language, language) << "the header names the language";
         ASSERT_EQ(back.texts.size(), texts.size());
         for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -241,7 +241,7 @@ TEST(LangDbPoTexts, EachLanguageFileCarriesItsTranslations)
 
 TEST(LangDbPoTexts, SameTextInBothTablesStaysTwoEntries)
 {
-    const QString po = textsToPo(awkwardTexts(), 2);
+    const QString po = textsToPo(awkwardTexts(), 2, QStringLiteral("en"));
     EXPECT_TRUE(po.contains("msgctxt \"Ausgaben\"\nmsgid \"Abbrechen\"\nmsgstr \"Cancel\"\n"));
     EXPECT_TRUE(po.contains("msgctxt \"Beschriftung|frmMeter\"\nmsgid \"Abbrechen\"\nmsgstr \"Abort\"\n"));
 }
@@ -310,20 +310,20 @@ protected:
 TEST_F(LangDbPoGettext, MsgfmtAcceptsTheFiles)
 {
     // Would catch an escape, a continuation line or a header that gettext
-    // reads differently from us, and duplicate entries (same msgctxt and
-    // msgid), which msgfmt refuses.
-    const QString path = dir.filePath("qv_Runtime-2.po");
-    writeUtf8File(path, textsToPo(awkwardTexts(), 2));
+    // reads differently from us, duplicate entries (same msgctxt and msgid),
+    // which msgfmt refuses, and a header it warns about (no Language).
+    const QString path = dir.filePath("en.po");
+    writeUtf8File(path, textsToPo(awkwardTexts(), 2, QStringLiteral("en")));
     QString output;
-    EXPECT_EQ(run("msgfmt", {"--check-format", "--check-header", "-o", dir.filePath("out.mo"), path}, output), 0)
-        << output.toStdString();
+    EXPECT_EQ(run("msgfmt", {"--check", "-o", dir.filePath("out.mo"), path}, output), 0) << output.toStdString();
+    EXPECT_EQ(output, QString()) << "no warnings";
 }
 
 TEST_F(LangDbPoGettext, FileRewrappedByMsgcatReadsTheSame)
 {
     // msgcat wraps long strings over several lines the way PO editors do.
     const QString path = dir.filePath("in.po"), wrapped = dir.filePath("wrapped.po");
-    writeUtf8File(path, textsToPo(awkwardTexts(), 3));
+    writeUtf8File(path, textsToPo(awkwardTexts(), 3, QStringLiteral("ru")));
     QString output;
     ASSERT_EQ(run("msgcat", {"--width=12", "-o", wrapped, path}, output), 0) << output.toStdString();
     const PoTexts original = textsFromPo(readUtf8File(path), std::nullopt);

@@ -117,7 +117,7 @@ TEST_F(LangDbImport, PoRoundTripGivesTheSameDatabase)
     importTexts(*first, incomingTexts(), true);
     const auto second = create("copy-Language2.qv3db");
     for (int language = 2; language <= 4; ++language) {
-        const PoTexts po = textsFromPo(textsToPo(all(*first), language), std::nullopt);
+        const PoTexts po = textsFromPo(textsToPo(all(*first), language, {}), std::nullopt);
         importTexts(*second, po.texts, true);
     }
     EXPECT_EQ(all(*second), all(*first));

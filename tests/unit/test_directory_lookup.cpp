@@ -119,5 +119,45 @@ TEST_F(DirectoryLookupTest, InstallerAddsMissingEntriesAndOverwritesNone)
               "[Datei Verzeichnisse]\r\nPROGRAMM=/usr/lib/qv\r\nSYSTEM=\r\nStyles=/usr/share/qv/Styles\r\n");
 }
 
+// The defaults a package writes for every user under $XDG_CONFIG_DIRS: read
+// where the user's own file lacks an entry, never copied into it.
+class SystemDefaultsTest : public DirectoryLookupTest {
+protected:
+    void writeSystem(const QString& folder, const QByteArray& content)
+    {
+        QDir().mkpath(system.filePath(folder + QStringLiteral("/qv_Runtime")));
+        writeBytes(system.filePath(folder + QStringLiteral("/qv_Runtime/ZELscript.INI")), content);
+    }
+
+    QTemporaryDir system;
+    ScopedEnv dirs{"XDG_CONFIG_DIRS",
+                   (system.filePath("first") + QLatin1Char(':') + system.filePath("second"))
+                       .toLocal8Bit()};
+};
+
+// Catches defaults that are not read (a second user gets the installation
+// box), defaults that win over the user's own entry or are written into the
+// user's file, and the folders' order ignored.
+TEST_F(SystemDefaultsTest, AreReadWhereTheUsersFileHasNoEntryAndNeverCopied)
+{
+    writeSystem(QStringLiteral("second"), "[Datei Verzeichnisse]\r\nSYSTEM=/usr/share/second\r\nHILFE=/usr/share/help\r\n"
+                                          "[Programm Version]\r\nVersion=1.2.3\r\n");
+    writeSystem(QStringLiteral("first"), "[Datei Verzeichnisse]\r\nSYSTEM=/usr/share/first\r\n");
+
+    EXPECT_EQ(WinPfad(settings, box, QStringLiteral("SYSTEM")), "/usr/share/first/");
+    EXPECT_EQ(WinPfad(settings, box, QStringLiteral("HILFE")), "/usr/share/help/");
+    EXPECT_EQ(settings.Vestwin_Eintrag(QStringLiteral("Programm Version"), QStringLiteral("Version"),
+                                       Variant::string(QStringLiteral("NoInit")))
+                  .toText(),
+              "1.2.3");
+    EXPECT_TRUE(box.calls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(iniPath())) << "a read through wrote the user's file";
+
+    writeBytes(iniPath(), "[Datei Verzeichnisse]\r\nSYSTEM=/home/own\r\n");
+    EXPECT_EQ(WinPfad(settings, box, QStringLiteral("SYSTEM")), "/home/own/");
+    EXPECT_EQ(WinPfad(settings, box, QStringLiteral("NOPE")), "");
+    EXPECT_EQ(box.calls.size(), 1);
+}
+
 }  // namespace
 }  // namespace qv::test

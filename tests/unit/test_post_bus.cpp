@@ -15,15 +15,23 @@ using namespace qv;
 
 namespace {
 
+// A message with every field at its default, as the server hands it to the bus.
+PostFields emptyMessage()
+{
+    PostFields m(postfield::count, Variant::longValue(0));
+    m[postfield::bSendback] = Variant::boolean(false);
+    return m;
+}
+
 // Post objects whose "PostReceive" writes into a shared log.
 struct Receivers {
     PostBus bus;
     QStringList log;
     std::vector<std::unique_ptr<PostObject>> objects;
 
-    PostObject& add(const QString& name, std::function<void(PostMessage&)> extra = {})
+    PostObject& add(const QString& name, std::function<void(PostFields&)> extra = {})
     {
-        objects.push_back(std::make_unique<PostObject>(bus, [this, name, extra](PostMessage& m) {
+        objects.push_back(std::make_unique<PostObject>(bus, [this, name, extra](PostFields& m) {
             log << name;
             if (extra)
                 extra(m);
@@ -46,7 +54,7 @@ TEST(PostBus, RegistryKeepsCreationOrderAndNeverReusesNumbers)
     r.add(QStringLiteral("d"));
     EXPECT_EQ(r.bus.keys(), (QStringList{"#1", "#3", "#4"}));
 
-    PostMessage m;
+    PostFields m = emptyMessage();
     r.objects.front()->PostSend(m, false);
     EXPECT_EQ(r.log, (QStringList{"a", "c", "d"}));
 }
@@ -54,15 +62,17 @@ TEST(PostBus, RegistryKeepsCreationOrderAndNeverReusesNumbers)
 TEST(PostBus, FieldsPassByReferenceAndSendbackStops)
 {
     Receivers r;
-    PostObject& sender = r.add(QStringLiteral("sender"), [](PostMessage& m) { m.lMessageID += 10; });
-    r.add(QStringLiteral("stopper"), [](PostMessage& m) { m.bSendback = true; });
+    PostObject& sender = r.add(QStringLiteral("sender"), [](PostFields& m) {
+        m[postfield::lMessageID] = Variant::longValue(m[postfield::lMessageID].toLong() + 10);
+    });
+    r.add(QStringLiteral("stopper"), [](PostFields& m) { m[postfield::bSendback] = Variant::boolean(true); });
     r.add(QStringLiteral("late"));
-    PostMessage m;
-    m.lMessageID = 1;
+    PostFields m = emptyMessage();
+    m[postfield::lMessageID] = Variant::longValue(1);
     sender.PostSend(m, false);
     EXPECT_EQ(r.log, (QStringList{"sender", "stopper"}));
-    EXPECT_EQ(m.lMessageID, 11);
-    EXPECT_TRUE(m.bSendback);
+    EXPECT_EQ(m[postfield::lMessageID].toLong(), 11);
+    EXPECT_TRUE(m[postfield::bSendback].toBool());
 }
 
 // Three objects "a", "b", "c" in creation order; "b" sends.
@@ -88,8 +98,8 @@ TEST_P(PostBusSwitches, DecideWhoReceives)
     a.PostReceiveOff = c.aOff;
     b.PostReceiveOff = c.bOff;
     cObj.PostReceiveOff = c.cOff;
-    PostMessage m;
-    m.bSendback = c.marked;
+    PostFields m = emptyMessage();
+    m[postfield::bSendback] = Variant::boolean(c.marked);
     b.PostSend(m, c.sendOff);
     EXPECT_EQ(r.log, c.received);
     EXPECT_EQ(b.PostReceiveOff, c.bOff) << "the sender's own switch is what it was";
@@ -110,14 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PostBus, ObjectsComingAndGoingDuringASendAreHandled)
 {
     Receivers r;
-    PostObject& sender = r.add(QStringLiteral("sender"), [&r](PostMessage&) {
+    PostObject& sender = r.add(QStringLiteral("sender"), [&r](PostFields&) {
         // A receiver's nested event loop lets another client drop object 2
         // and create a new one.
         r.objects.erase(r.objects.begin() + 1);
         r.add(QStringLiteral("newcomer"));
     });
     r.add(QStringLiteral("dropped"));
-    PostMessage m;
+    PostFields m = emptyMessage();
     sender.PostSend(m, false);
     EXPECT_EQ(r.log, (QStringList{"sender", "newcomer"}));
 }
@@ -167,17 +177,17 @@ TEST(PostBus, OverlappingSendsGiveBackOnlyWhatTheySwitched)
         Receivers r;
         std::vector<tasks::Resume> waiting;
         PostObject& sender = r.add(QStringLiteral("sender"));
-        r.add(QStringLiteral("slow"), [&](PostMessage&) {
+        r.add(QStringLiteral("slow"), [&](PostFields&) {
             tasks::suspend([&](const tasks::Resume& resume) { waiting.push_back(resume); });
         });
         sender.PostReceiveOff = row.offBefore;
         bool offBetween = false;
         tasks::spawn(QString(), [&] {
-            PostMessage m;
+            PostFields m = emptyMessage();
             sender.PostSend(m, row.firstOff);
         });
         tasks::spawn(QString(), [&] {
-            PostMessage m;
+            PostFields m = emptyMessage();
             sender.PostSend(m, row.secondOff);
         });
         ASSERT_EQ(waiting.size(), 2u);
@@ -187,12 +197,13 @@ TEST(PostBus, OverlappingSendsGiveBackOnlyWhatTheySwitched)
         waiting[row.firstEndsFirst ? 1 : 0]();
         tasks::continueReady();
         EXPECT_EQ(tasks::count(), 0);
-        if (row.secondOff)
+        if (row.secondOff) {
             EXPECT_TRUE(offBetween) << "a send with the switch still under way";
+        }
         EXPECT_EQ(sender.PostReceiveOff, row.offBefore);
         r.log.clear();
         r.objects.pop_back();  // the slow one: nothing waits for it outside a task
-        PostMessage m;
+        PostFields m = emptyMessage();
         sender.PostSend(m, false);
         EXPECT_EQ(r.log.contains(QStringLiteral("sender")), !row.offBefore);
     }

@@ -89,5 +89,38 @@ TEST(SettingsPlaces, ProgramDirectoryWithoutAnApplicationIsTheExecutablesFolder)
     EXPECT_EQ(programDirectory(), QFileInfo(exe).absolutePath());
 }
 
+// Catches a trace that goes nowhere when the program directory belongs to
+// someone else (a packaged install), and one that leaves a writable program
+// directory (a build tree, a private install) where people look for it.
+TEST(SettingsPlaces, TheTraceGoesToTheStateFolderWhenTheProgramFolderCannotTakeIt)
+{
+    QTemporaryDir state;
+    ScopedEnv home("XDG_STATE_HOME", state.path().toLocal8Bit());
+    QTemporaryDir program;
+    EXPECT_EQ(traceDirectoryFor(program.path()), program.path());
+
+    const QString packaged = state.filePath(QStringLiteral("not-there/libexec/qv_Runtime"));
+    EXPECT_EQ(traceDirectoryFor(packaged), state.filePath(QStringLiteral("qv_Runtime")));
+    EXPECT_TRUE(QFileInfo(state.filePath(QStringLiteral("qv_Runtime"))).isDir()) << "made on first use";
+}
+
+// Catches the defaults of a package not found (the default folder /etc/xdg,
+// the XDG order), a relative folder taken, and an absolute or escaping
+// settings name looked up among them.
+TEST(SettingsPlaces, SystemDefaultsLieInTheXdgConfigFolders)
+{
+    {
+        ScopedEnv dirs("XDG_CONFIG_DIRS", std::nullopt);
+        EXPECT_EQ(systemSettingsPaths(QStringLiteral("ZELscript.INI")), QStringList{"/etc/xdg/qv_Runtime/ZELscript.INI"});
+    }
+    ScopedEnv dirs("XDG_CONFIG_DIRS", QByteArray("/a:relative::/b/"));
+    EXPECT_EQ(systemSettingsPaths(QStringLiteral("ZELscript.INI")),
+              (QStringList{"/a/qv_Runtime/ZELscript.INI", "/b/qv_Runtime/ZELscript.INI"}));
+    EXPECT_EQ(systemSettingsPaths(QStringLiteral("sub\\x.INI")),
+              (QStringList{"/a/qv_Runtime/sub/x.INI", "/b/qv_Runtime/sub/x.INI"}));
+    EXPECT_TRUE(systemSettingsPaths(QStringLiteral("/etc/passwd")).isEmpty());
+    EXPECT_TRUE(systemSettingsPaths(QStringLiteral("../x.INI")).isEmpty());
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -8,6 +8,7 @@
 #include "trace/TraceText.h"
 
 #include "config/Settings.h"
+#include "config/SettingsPlaces.h"
 #include "core/ProcessState.h"
 
 #include "ConfigTestSupport.h"
@@ -50,6 +51,7 @@ protected:
     {
         trace::TraceEnvironment env = trace::processTraceEnvironment();
         env.serverDirectory = [this] { return serverDir(); };
+        env.traceDirectory = [this] { return traceDirectoryFor(serverDir()); };
         env.executableName = QStringLiteral("qv_Runtime");
         env.version = QStringLiteral("3.1.4");
         env.now = [this] { return clock; };

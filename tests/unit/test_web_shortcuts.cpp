@@ -2,6 +2,7 @@
 // address reaches the desktop's opener, what the user is told instead, and
 // how the chosen folder reads back.
 
+#include "core/AutomationError.h"
 #include "core/MessageBox.h"
 #include "dialogs/DialogEnvironment.h"
 #include "dialogs/FolderDialog.h"
@@ -19,10 +20,11 @@ namespace {
 
 struct RecordingOpener : UrlOpener {
     QStringList opened;
+    bool handedOver = true;  // what the desktop answers
     bool open(const QString& address) override
     {
         opened << address;
-        return !address.isEmpty();
+        return handedOver;
     }
 };
 
@@ -83,6 +85,33 @@ TEST_F(WebShortcutsTest, ANumberOutsideTheTableIsToldWithTheSystemsDescription)
         EXPECT_EQ(box_.shown[0].style, 16);
     }
     EXPECT_TRUE(opener_.opened.isEmpty());
+}
+
+// Catches: an address nobody could open passed over in silence (the caller
+// would wait for a browser that never comes), the message not the one of a
+// wrong number, a box shown when the opener did take the address.
+TEST_F(WebShortcutsTest, AnAddressNoProgramTookIsToldAndRaised)
+{
+    opener_.handedOver = false;
+    const struct {
+        std::int32_t number;
+        QString address;
+    } cases[] = {{QV_WWW_HOMPAGE, {}}, {QV_WWW_OTHER, QStringLiteral("https://example.com/x")}, {8, {}}};
+    for (const auto& c : cases) {
+        box_.shown.clear();
+        try {
+            web_.StartInternetBrowser(c.number, c.address);
+            ADD_FAILURE() << c.number << ": no error raised";
+        } catch (const AutomationError& e) {
+            EXPECT_EQ(e.number(), vberr::FileNotFound);
+            EXPECT_EQ(e.description(), QStringLiteral("No program could open the address"));
+        }
+        ASSERT_EQ(box_.shown.size(), 1u) << c.number;
+        EXPECT_EQ(box_.shown[0].text,
+                  QStringLiteral("[Fehler beim Starten des Default-Internet-Browsers]\nSystem: No program could open the address"));
+        EXPECT_EQ(box_.shown[0].style, 16);
+    }
+    EXPECT_EQ(opener_.opened, QStringList({gsWWW_[6], QStringLiteral("https://example.com/x"), QString()}));
 }
 
 struct FakeFolderDialog : FolderDialog {

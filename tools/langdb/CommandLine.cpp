@@ -6,13 +6,14 @@ namespace qv::langdb {
 
 namespace {
 
-const QStringList kCommandNames{"create", "export", "import", "untranslated", "password"};
+const QStringList kCommandNames{"create", "export", "import", "untranslated", "password", "languages"};
 
 // The options each command takes, besides --password and --help.
 QStringList optionsOf(Command c)
 {
     switch (c) {
-    case Command::Create: return {};
+    case Command::Create: return {"code"};
+    case Command::Languages: return {"code"};
     case Command::Export: return {"csv", "po", "table", "language"};
     case Command::Import: return {"csv", "po", "language", "dry-run"};
     case Command::Untranslated: return {"table", "language"};
@@ -25,7 +26,8 @@ void addOptions(QCommandLineParser& parser)
 {
     parser.addOptions({
         {"password", "", "P"}, {"new", "", "P"}, {"csv", "", "PATH"}, {"po", "", "PATH"},
-        {"table", "", "T"}, {"language", "", "N"}, {"dry-run", ""}, {{"h", "help"}, ""},
+        {"table", "", "T"}, {"language", "", "N"}, {"code", "", "N=CODE"}, {"dry-run", ""}, {{"h", "help"}, ""},
+        {"version", ""},
     });
 }
 
@@ -93,6 +95,8 @@ Invocation invocationOf(const QCommandLineParser& parser, Command command, const
     }
     if (parser.isSet("language"))
         inv.language = languageValue(parser.value("language"));
+    for (const QString& assignment : parser.values("code"))
+        addLanguageCode(inv.codes, assignment);
     inv.dryRun = parser.isSet("dry-run");
     checkCombination(inv, name);
     return inv;
@@ -108,8 +112,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (!parser.parse(arguments))
         throw UsageError(parser.errorText());
     CommandLine result;
-    if (parser.isSet("help")) {
-        result.help = true;
+    if (parser.isSet("help") || parser.isSet("version")) {
+        result.help = parser.isSet("help");
+        result.version = !result.help;
         return result;
     }
     const QStringList positional = parser.positionalArguments();
@@ -127,6 +132,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     return result;
 }
 
+QString versionText() { return QStringLiteral("qv-langdb %1\n").arg(QStringLiteral(QV_VERSION)); }
+
 QString helpText()
 {
     return QStringLiteral(R"(Usage: qv-langdb COMMAND FILE [OPTIONS]
@@ -138,17 +145,25 @@ its translations into the languages 2, 3 and 4 (columns Uebersetzt2 to
 Uebersetzt4).
 
 Commands:
-  create FILE                 Create a new, empty language database. An
-                              existing file is never overwritten.
+  create FILE [--code N=CODE]...
+                              Create a new, empty language database, with the
+                              ISO code of each translation language (such as
+                              --code 2=en --code 3=ru). An existing file is
+                              never overwritten.
+  languages FILE [--code N=CODE]...
+                              Give languages their ISO codes (a file made
+                              before codes were kept has none), then list
+                              each language with its code.
   export FILE --csv OUT.csv   Write the texts to a CSV file.
-  export FILE --po DIR        Write one PO file per language, from
-                              DIR/qv_Runtime-2.po to DIR/qv_Runtime-4.po (only
-                              DIR/qv_Runtime-N.po with --language N). DIR is
-                              made when missing.
+  export FILE --po DIR        Write one PO file per language, named by its
+                              ISO code (DIR/en.po; DIR/qv_Runtime-N.po for a
+                              language without a code), and the template
+                              DIR/qv_Runtime.pot. Only language N with
+                              --language N. DIR is made when missing.
   import FILE --csv IN.csv    Take texts from a CSV file.
   import FILE --po IN.po      Take the translations of one language from a PO
-                              file (the language named in its header, or
-                              --language N).
+                              file (the language its header names by number
+                              or by ISO code, or --language N).
   untranslated FILE --language N
                               List the texts without a translation into
                               language N, one per line: the table, a tab, the
@@ -172,8 +187,11 @@ Options:
   --table T        export, untranslated: Ausgaben, Beschriftung or both
                    (default: both).
   --language N     The language: 2, 3 or 4.
+  --code N=CODE    create, languages: the ISO code of language N (ll or ll_CC,
+                   as gettext names languages: en, fr, pt_BR).
   --dry-run        import: check and count everything, change nothing.
   -h, --help       Show this help.
+  --version        Show the version.
 
 CSV files are UTF-8 (a byte order mark is accepted) as RFC 4180 has them:
 fields separated by commas; a field with commas, quotes or line breaks stands
@@ -185,8 +203,11 @@ Beschriftung only.
 
 PO files are UTF-8. msgid is the Original, msgstr the translation, msgctxt the
 table ("Ausgaben", or "Beschriftung|" and the window's name), so the same text
-in both tables is two entries. The header field X-QV-Language names the
-language. Entries marked fuzzy are not imported; plural forms are not used.
+in both tables is two entries. The header names the language by its ISO code
+(Language, with its Plural-Forms) and by its number (X-QV-Language). Entries
+marked fuzzy are not imported; plural forms are not used. gettext's tools work
+on the files: msgmerge -U DIR/ru.po DIR/qv_Runtime.pot brings a translation up
+to date with the template, msginit -i DIR/qv_Runtime.pot -l ru starts one.
 
 Import: a text is matched to the rows of its table by its Original, without
 regard to letter case, as qv_Runtime looks texts up. The Original is stored in

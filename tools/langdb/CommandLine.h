@@ -2,6 +2,7 @@
 // The command line of qv-langdb: COMMAND FILE [OPTIONS], see helpText().
 
 #include "LangDbError.h"
+#include "LanguageCodes.h"
 #include "LanguageText.h"
 
 #include <QStringList>
@@ -16,7 +17,7 @@ public:
     using LangDbError::LangDbError;
 };
 
-enum class Command { Create, Export, Import, Untranslated, Password };
+enum class Command { Create, Export, Import, Untranslated, Password, Languages };
 
 struct Invocation {
     Command command = Command::Create;
@@ -27,11 +28,13 @@ struct Invocation {
     QString po;                          // --po
     TableChoice tables = TableChoice::Both;
     std::optional<int> language;         // --language
+    LanguageCodes codes;                 // --code N=CODE, any number of them
     bool dryRun = false;
 };
 
 struct CommandLine {
-    bool help = false;  // --help: show helpText() and do nothing else
+    bool help = false;     // --help: show helpText() and do nothing else
+    bool version = false;  // --version: show versionText() and do nothing else
     Invocation invocation;
 };
 
@@ -42,5 +45,7 @@ CommandLine parseCommandLine(const QStringList& arguments);
 
 // What --help shows.
 QString helpText();
+// What --version shows: "qv-langdb <version>".
+QString versionText();
 
 }  // namespace qv::langdb

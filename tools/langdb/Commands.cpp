@@ -4,6 +4,7 @@
 #include "CsvExchange.h"
 #include "db/DatabasePassword.h"
 #include "db/DbError.h"
+#include "LanguageCodes.h"
 #include "LanguageDatabase.h"
 #include "platform/sqlcipher/SqlCipherEngine.h"
 #include "PoExchange.h"
@@ -72,10 +73,34 @@ void reportLeftOut(Run& run, int leftOut)
         run.report() << leftOut << " rows left out: an empty Original, or an Original that an earlier row already has\n";
 }
 
+// "2 en", one line per language; "-" for a language without a code.
+void listCodes(Run& run, const LanguageCodes& codes)
+{
+    for (int n = translation::kFirstTranslatedLanguage; n <= translation::kLastLanguage; ++n) {
+        const auto it = codes.find(n);
+        run.console.out << n << '\t' << (it == codes.end() ? QStringLiteral("-") : it->second) << '\n';
+    }
+}
+
 void runCreate(Run& run)
 {
-    createLanguageDatabase(run.engine, run.inv.file, run.password())->close();
+    const DatabasePtr db = createLanguageDatabase(run.engine, run.inv.file, run.password());
+    if (!run.inv.codes.empty())
+        writeLanguageCodes(*db, run.inv.codes);
+    db->close();
     run.console.out << "created " << run.inv.file << "\n";
+    if (run.inv.codes.size() < std::size_t(translation::kLastLanguage - 1))
+        run.console.out << "languages without an ISO code get one with: qv-langdb languages FILE --code N=CODE\n";
+}
+
+void runLanguages(Run& run)
+{
+    const DatabasePtr db = run.open(run.inv.codes.empty() ? OpenMode::ReadOnly : OpenMode::Shared);
+    if (!run.inv.codes.empty())
+        writeLanguageCodes(*db, run.inv.codes);
+    const LanguageCodes codes = readLanguageCodes(*db);
+    db->close();
+    listCodes(run, codes);
 }
 
 void exportCsv(Run& run, const TextsRead& read)
@@ -84,27 +109,36 @@ void exportCsv(Run& run, const TextsRead& read)
     run.report() << "wrote " << read.texts.size() << " texts to " << run.inv.csv << "\n";
 }
 
-void exportPo(Run& run, const TextsRead& read)
+void exportPo(Run& run, const TextsRead& read, const LanguageCodes& codes)
 {
     if (!QDir().mkpath(run.inv.po))
         throw LangDbError(QStringLiteral("cannot make the folder '%1'").arg(run.inv.po));
+    const QDir dir(run.inv.po);
     for (int n = translation::kFirstTranslatedLanguage; n <= translation::kLastLanguage; ++n) {
         if (run.inv.language && *run.inv.language != n)
             continue;
-        const QString path = QDir(run.inv.po).filePath(poFileName(n));
-        writeUtf8File(path, textsToPo(read.texts, n));
+        const QString code = codes.count(n) ? codes.at(n) : QString();
+        const QString path = dir.filePath(poFileName(n, code));
+        writeUtf8File(path, textsToPo(read.texts, n, code));
         run.console.out << "wrote " << path << ": " << read.texts.size() << " texts, "
                         << untranslatedCount(read.texts, n) << " untranslated\n";
+        if (code.isEmpty())
+            run.console.out << "language " << n << " has no ISO code, so its file names none (PO editors will ask): "
+                            << "qv-langdb languages " << run.inv.file << " --code " << n << "=CODE\n";
     }
+    const QString pot = dir.filePath(QLatin1String(kPotFileName));
+    writeUtf8File(pot, textsToPot(read.texts));
+    run.console.out << "wrote " << pot << ": the template\n";
 }
 
 void runExport(Run& run)
 {
     const DatabasePtr db = run.open(OpenMode::ReadOnly);
     const TextsRead read = readTexts(*db, run.inv.tables);
+    const LanguageCodes codes = readLanguageCodes(*db);
     db->close();
     if (run.inv.csv.isEmpty())
-        exportPo(run, read);
+        exportPo(run, read, codes);
     else
         exportCsv(run, read);
     reportLeftOut(run, read.leftOut);
@@ -112,16 +146,18 @@ void runExport(Run& run)
 
 void runImport(Run& run)
 {
+    // The database first: its ISO codes tell a PO file's language.
+    const DatabasePtr db = run.open(OpenMode::Shared);
     int fuzzy = 0;
     LanguageTexts texts;
     if (!run.inv.csv.isEmpty()) {
         texts = parseFile(run.inv.csv, textsFromCsv);
     } else {
-        const PoTexts po = parseFile(run.inv.po, [&](const QString& text) { return textsFromPo(text, run.inv.language); });
+        const LanguageCodes codes = readLanguageCodes(*db);
+        const PoTexts po = parseFile(run.inv.po, [&](const QString& text) { return textsFromPo(text, run.inv.language, codes); });
         texts = po.texts;
         fuzzy = po.fuzzy;
     }
-    const DatabasePtr db = run.open(OpenMode::Shared);
     const bool fold = serverFoldsUmlauts(run.inv.file);
     ImportCounts counts;
     try {
@@ -176,6 +212,7 @@ void runCommand(Run& run)
         case Command::Import: runImport(run); break;
         case Command::Untranslated: runUntranslated(run); break;
         case Command::Password: runPassword(run); break;
+        case Command::Languages: runLanguages(run); break;
         }
     } catch (const db::DbError& e) {
         throw LangDbError(run.inv.file + QStringLiteral(": ") + e.description());
@@ -189,8 +226,9 @@ int runLangDb(const QStringList& arguments, Console& console)
     QTextStream& err = console.err;
     try {
         const CommandLine commandLine = parseCommandLine(arguments);
-        if (commandLine.help) {
-            console.out << helpText();
+        if (commandLine.help || commandLine.version) {
+            console.out << (commandLine.help ? helpText() : versionText());
+            console.out.flush();
             return 0;
         }
         Run run(commandLine.invocation, console);

@@ -39,7 +39,7 @@ QString shownWithSeparator(QString list, const Options& o)
 
 QString objectText(const qv::ObjectRef& ref) { return ref.isNothing() ? QStringLiteral("nothing") : ref.service + QLatin1Char(' ') + ref.path; }
 
-int set(qv::client::Connection& c, const Clip& clip, const Options& o)
+void set(qv::client::Connection& c, const Clip& clip, const Options& o, std::int32_t area)
 {
     clip.setSModul(o.value("--modul"));
     clip.setSIDList(withSeparator(o.value("--ids"), o));
@@ -53,61 +53,78 @@ int set(qv::client::Connection& c, const Clip& clip, const Options& o)
     } else if (!object.isEmpty()) {
         made = c.create(object);
         clip.setOObject(made);
-        print(QStringLiteral("oObject: ") + made.service() + QLatin1Char(' ') + made.path());
+        const qv::ObjectRef ref{made.service(), made.path()};
+        printFields({{QStringLiteral("oObject"), objectText(ref), jsonOf(ref)}});
     }
-    clip.SetData(areaOf(o.text));
-    return 0;
+    clip.SetData(area);
 }
 
-int get(const Clip& clip, const Options& o)
+void get(const Clip& clip, const Options& o, std::int32_t area)
 {
-    const QString modul = clip.GetData(areaOf(o.text));
-    print(QStringLiteral("sModul: ") + modul);
-    print(QStringLiteral("sIDList: ") + shownWithSeparator(clip.sIDList(), o));
-    print(QStringLiteral("sSQL: ") + clip.sSQL());
-    print(QStringLiteral("sFile: ") + clip.sFile());
-    print(QStringLiteral("sTag: ") + clip.sTag());
-    print(QStringLiteral("oObject: ") + objectText(clip.oObject().ref));
-    print(QStringLiteral("lIDCount: %1").arg(clip.lIDCount()));
-    return 0;
+    const QString modul = clip.GetData(area);
+    const qv::ObjectRef object = clip.oObject().ref;
+    const std::int32_t count = clip.lIDCount();
+    printFields({field(QStringLiteral("sModul"), modul), field(QStringLiteral("sIDList"), shownWithSeparator(clip.sIDList(), o)),
+                 field(QStringLiteral("sSQL"), clip.sSQL()), field(QStringLiteral("sFile"), clip.sFile()),
+                 field(QStringLiteral("sTag"), clip.sTag()), {QStringLiteral("oObject"), objectText(object), jsonOf(object)},
+                 {QStringLiteral("lIDCount"), QString::number(count), count}});
+}
+
+// The work of a subcommand, once its words are read.
+Action actionOf(const QString& sub, const Options& o)
+{
+    if (sub == QLatin1String("set")) {
+        if (const QString object = o.value("--object"); object.startsWith(QLatin1String("o:")))
+            parseValue(object);  // a malformed reference is refused before anything is stored
+        return [o, area = areaOf(o.text)](qv::client::Connection& c) {
+            set(c, Clip(c), o, area);
+            return 0;
+        };
+    }
+    if (sub == QLatin1String("get"))
+        return [o, area = areaOf(o.text)](qv::client::Connection& c) {
+            get(Clip(c), o, area);
+            return 0;
+        };
+    if (sub == QLatin1String("clear"))
+        return [area = areaOf(o.text)](qv::client::Connection& c) {
+            Clip(c).Clear(area);
+            return 0;
+        };
+    if (sub == QLatin1String("count"))
+        return [list = withSeparator(o.text, o)](qv::client::Connection& c) {
+            printValue(QString::number(Clip(c).GetIDCount(list)));
+            return 0;
+        };
+    if (sub == QLatin1String("text"))
+        return [text = o.text](qv::client::Connection& c) {
+            Clip(c).PlainText(text);
+            return 0;
+        };
+    if (sub == QLatin1String("like"))
+        return [](qv::client::Connection& c) {
+            const bool like = Clip(c).IsPlainTextLikeClipboard();
+            if (printsJson())
+                printJson(like);
+            else
+                print(like ? QStringLiteral("true") : QStringLiteral("false"));
+            return like ? 0 : 1;
+        };
+    usageError(QString::fromLatin1(kUsage));
 }
 
 }  // namespace
 
-int runClip(qv::client::Connection& c, const QStringList& args)
+Action prepareClip(const QStringList& args)
 {
     if (args.isEmpty())
         usageError(QString::fromLatin1(kUsage));
     const QString sub = args.first();
-    const QStringList rest = args.mid(1);
     const QStringList withValue{QStringLiteral("--modul"), QStringLiteral("--ids"),    QStringLiteral("--sql"),
                                 QStringLiteral("--file"),  QStringLiteral("--tag"),    QStringLiteral("--object"),
                                 QStringLiteral("--separator")};
     const bool needsNoText = sub == QLatin1String("like");
-    const Options o = parse(rest, withValue, {}, QString::fromLatin1(kUsage), !needsNoText);
-    Clip clip(c);
-    if (sub == QLatin1String("set"))
-        return set(c, clip, o);
-    if (sub == QLatin1String("get"))
-        return get(clip, o);
-    if (sub == QLatin1String("clear")) {
-        clip.Clear(areaOf(o.text));
-        return 0;
-    }
-    if (sub == QLatin1String("count")) {
-        print(QString::number(clip.GetIDCount(withSeparator(o.text, o))));
-        return 0;
-    }
-    if (sub == QLatin1String("text")) {
-        clip.PlainText(o.text);
-        return 0;
-    }
-    if (sub == QLatin1String("like")) {
-        const bool like = clip.IsPlainTextLikeClipboard();
-        print(like ? QStringLiteral("true") : QStringLiteral("false"));
-        return like ? 0 : 1;
-    }
-    usageError(QString::fromLatin1(kUsage));
+    return actionOf(sub, parse(args.mid(1), withValue, {}, QString::fromLatin1(kUsage), !needsNoText));
 }
 
 }  // namespace qvctl

@@ -4,10 +4,8 @@
 #include "ResultNames.h"
 #include "qv/Proxies.h"
 
+#include <QJsonObject>
 #include <QMap>
-
-#include <cstdio>
-#include <stdexcept>
 
 namespace qvctl {
 
@@ -32,60 +30,70 @@ std::int32_t styleOf(const Options& o)
 
 }  // namespace
 
-int runMessage(qv::client::Connection& c, const QStringList& args)
+Action prepareMessage(const QStringList& args)
 {
     const QString usage = QStringLiteral("message TEXT [--title T] [--icon NAME|N] [--default N] [--check TEXT [--checked]]");
     const Options o = parse(args, {QStringLiteral("--title"), QStringLiteral("--icon"), QStringLiteral("--default"),
                                    QStringLiteral("--check")},
                             {QStringLiteral("--checked")}, usage);
-    const std::int32_t style = styleOf(o);
-    qv::client::Misc misc(c);
-    std::int16_t pressed = 0;
-    if (o.values.contains(QStringLiteral("--check"))) {
+    return [o, style = styleOf(o)](qv::client::Connection& c) {
+        qv::client::Misc misc(c);
+        if (!o.values.contains(QStringLiteral("--check"))) {
+            const std::int16_t pressed = misc.Message(o.text, o.value("--title"), style);
+            printValue(QString::number(pressed));
+            return int(pressed);
+        }
         bool checked = o.has("--checked");
-        pressed = misc.Message(o.text, o.value("--title"), style, o.value("--check"), checked);
-        print(QString::number(pressed));
-        print(checked ? QStringLiteral("checked") : QStringLiteral("unchecked"));
-    } else {
-        pressed = misc.Message(o.text, o.value("--title"), style);
-        print(QString::number(pressed));
-    }
-    return pressed;
+        const std::int16_t pressed = misc.Message(o.text, o.value("--title"), style, o.value("--check"), checked);
+        if (printsJson()) {
+            printJson(QJsonObject{{QStringLiteral("button"), pressed}, {QStringLiteral("checked"), checked}});
+        } else {
+            print(QString::number(pressed));
+            print(checked ? QStringLiteral("checked") : QStringLiteral("unchecked"));
+        }
+        return int(pressed);
+    };
 }
 
-int runMsgBox(qv::client::Connection& c, const QStringList& args)
+Action prepareMsgBox(const QStringList& args)
 {
     const QString usage = QStringLiteral("msgbox TEXT [--title T] [--buttons SET|N] [--icon NAME|N] [--default N] [--modeless]");
     const Options o = parse(args, {QStringLiteral("--title"), QStringLiteral("--icon"), QStringLiteral("--default"),
                                    QStringLiteral("--buttons")},
                             {QStringLiteral("--modeless")}, usage);
-    const std::int32_t result = qv::client::Misc(c).MsgBoxExt(o.text, styleOf(o), o.value("--title"), o.has("--modeless"));
-    if (o.has("--modeless"))
-        return 0;
-    print(QStringLiteral("%1 (%2)").arg(resultName(result)).arg(result));
-    return result;
+    return [o, style = styleOf(o)](qv::client::Connection& c) {
+        const std::int32_t result = qv::client::Misc(c).MsgBoxExt(o.text, style, o.value("--title"), o.has("--modeless"));
+        if (o.has("--modeless"))
+            return 0;
+        printResult(result);
+        return int(result);
+    };
 }
 
-int runWeb(qv::client::Connection& c, const QStringList& args)
+Action prepareWeb(const QStringList& args)
 {
     if (args.isEmpty() || args.size() > 2)
         usageError(QStringLiteral("web N [ADDRESS] (N: 0 other, 1 info, 2 service, 3 learning, 4 contact, 5 order, 6 homepage)"));
-    qv::client::Misc(c).GoToWeb(number(args[0], "the page number"), args.value(1));
-    return 0;
+    return [page = number(args[0], "the page number"), address = args.value(1)](qv::client::Connection& c) mutable {
+        qv::client::Misc(c).GoToWeb(page, address);
+        return 0;
+    };
 }
 
-int runFolder(qv::client::Connection& c, const QStringList& args)
+Action prepareFolder(const QStringList& args)
 {
     const Options o = parse(args, {QStringLiteral("--title")}, {}, QStringLiteral("folder [--title T]"), false);
     if (!o.text.isEmpty())
         usageError(QStringLiteral("folder [--title T]"));
-    qv::client::BffDialog dialog(c);
-    dialog.setSTitel(o.value("--title"));
-    dialog.StartDDDialog();
-    if (dialog.bCancel())
-        return 1;
-    print(dialog.sDriveDir());
-    return 0;
+    return [title = o.value("--title")](qv::client::Connection& c) {
+        qv::client::BffDialog dialog(c);
+        dialog.setSTitel(title);
+        dialog.StartDDDialog();
+        if (dialog.bCancel())
+            return 1;
+        printValue(dialog.sDriveDir());
+        return 0;
+    };
 }
 
 }  // namespace qvctl

@@ -1,27 +1,23 @@
 #pragma once
 
-#include <QStringList>
-
-namespace qv::client {
-class Connection;
-}
+#include "Commands.h"
 
 namespace qvctl {
 
 // message TEXT [--title T] [--icon NAME|N] [--default N] [--check TEXT [--checked]]
 // The server's message window; prints the pressed button's number (and,
 // with --check, the box's state) and exits with that number (0: closed).
-int runMessage(qv::client::Connection& c, const QStringList& args);
+Action prepareMessage(const QStringList& args);
 
 // msgbox TEXT [--title T] [--buttons SET|N] [--icon NAME|N] [--default N] [--modeless]
 // The desktop's message box; prints "Yes (6)" and exits with the result.
 // --modeless shows the message window and returns at once (status 0).
-int runMsgBox(qv::client::Connection& c, const QStringList& args);
+Action prepareMsgBox(const QStringList& args);
 
 // web N [ADDRESS]: opens the suite's web page N, or ADDRESS with 0.
-int runWeb(qv::client::Connection& c, const QStringList& args);
+Action prepareWeb(const QStringList& args);
 
 // folder [--title T]: prints the chosen folder; status 1 when cancelled.
-int runFolder(qv::client::Connection& c, const QStringList& args);
+Action prepareFolder(const QStringList& args);
 
 }  // namespace qvctl

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QStringList>
-
-namespace qv::client {
-class Connection;
-}
+#include "Commands.h"
 
 namespace qvctl {
 
@@ -12,6 +8,6 @@ namespace qvctl {
 //       [--style emi|emw|msg]
 // Shows the server's error message for an error object made of these values
 // and prints the button pressed as "Retry (4)".
-int runError(qv::client::Connection& c, const QStringList& args);
+Action prepareError(const QStringList& args);
 
 }  // namespace qvctl

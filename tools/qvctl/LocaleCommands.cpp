@@ -1,20 +1,13 @@
 #include "LocaleCommands.h"
 
+#include "CommandLine.h"
+
 #include "automation/SlotTable.h"
 #include "qv/Proxies.h"
-
-#include <cstdio>
-#include <stdexcept>
 
 namespace qvctl {
 
 namespace {
-
-void print(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
 
 // The property names of qv_SystemInfo in the order of its interface.
 QStringList propertyNames()
@@ -27,24 +20,30 @@ QStringList propertyNames()
 
 }  // namespace
 
-int runLocale(qv::client::Connection& c, const QStringList& args)
+Action prepareLocale(const QStringList& args)
 {
     if (args.size() > 1)
-        throw std::invalid_argument("locale [ITEM]");
-    const qv::client::SystemInfo info(c);
+        usageError(QStringLiteral("locale [ITEM]"));
     const QStringList names = propertyNames();
     if (args.isEmpty()) {
-        for (const QString& name : names)
-            print(name + QStringLiteral(": ") + info.handle().get(name).toText());
-        return 0;
+        return [names](qv::client::Connection& c) {
+            const qv::client::SystemInfo info(c);
+            QList<Field> fields;
+            for (const QString& name : names)
+                fields << field(name, info.handle().get(name).toText());
+            printFields(fields);
+            return 0;
+        };
     }
     for (const QString& name : names) {
         if (name.compare(args[0], Qt::CaseInsensitive) == 0) {
-            print(info.handle().get(name).toText());
-            return 0;
+            return [name](qv::client::Connection& c) {
+                printValue(qv::client::SystemInfo(c).handle().get(name).toText());
+                return 0;
+            };
         }
     }
-    throw std::invalid_argument(("unknown locale item \"" + args[0] + "\"; one of: " + names.join(QStringLiteral(", "))).toStdString());
+    usageError(QStringLiteral("unknown locale item \"%1\"; one of: %2").arg(args[0], names.join(QStringLiteral(", "))));
 }
 
 }  // namespace qvctl

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <QStringList>
-
-namespace qv::client {
-class Connection;
-}
+#include "Commands.h"
 
 namespace qvctl {
 
 // locale [ITEM]: the system's locale information. Without ITEM one
 // "Name: value" line per property of qv_SystemInfo in interface order; with
 // ITEM (a property name, any letter case) its value alone.
-int runLocale(qv::client::Connection& c, const QStringList& args);
+Action prepareLocale(const QStringList& args);
 
 }  // namespace qvctl

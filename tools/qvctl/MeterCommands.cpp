@@ -138,11 +138,8 @@ private:
     QByteArray pending_;
 };
 
-}  // namespace
-
-int runMeter(qv::client::Connection& c, const QStringList& args)
+int run(qv::client::Connection& c, const MeterOptions& o)
 {
-    const MeterOptions o = parse(args);
     qv::client::Meter meter(c);
     if (!o.progKey.isEmpty())
         meter.setSProgKey(o.progKey);
@@ -166,6 +163,13 @@ int runMeter(qv::client::Connection& c, const QStringList& args)
         return status;
     }
     return started ? status : kCallFailed;
+}
+
+}  // namespace
+
+Action prepareMeter(const QStringList& args)
+{
+    return [o = parse(args)](qv::client::Connection& c) { return run(c, o); };
 }
 
 }  // namespace qvctl

@@ -2,11 +2,7 @@
 
 #include "ExitStatus.h"
 
-#include <QStringList>
-
-namespace qv::client {
-class Connection;
-}
+#include "Commands.h"
 
 namespace qvctl {
 
@@ -17,6 +13,6 @@ namespace qvctl {
 // of the input (status 0) or when the user presses cancel (kMeterCancelled).
 // A start the server refused (a range the bar cannot take) gives
 // kCallFailed at the end of the input, unless the user cancelled.
-int runMeter(qv::client::Connection& c, const QStringList& args);
+Action prepareMeter(const QStringList& args);
 
 }  // namespace qvctl

@@ -1,5 +1,6 @@
 #include "PostCommands.h"
 
+#include "CommandLine.h"
 #include "CommandLoop.h"
 #include "ValueSyntax.h"
 
@@ -8,6 +9,7 @@
 #include "qv/Proxies.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
 
 #include <csignal>
 #include <cstdio>
@@ -61,6 +63,29 @@ void appendToField(PostMessage& msg, const QString& assignment)
     throw std::invalid_argument(QStringLiteral("--append takes a text field, not \"%1\"").arg(name).toStdString());
 }
 
+QString describe(const PostMessage& msg);
+
+// The fields of a message in JSON, by name.
+QJsonObject jsonFields(const PostMessage& msg)
+{
+    const auto& params = fieldParams();
+    const std::vector<Variant> fields = qv::postMessageToArgs(msg);
+    QJsonObject object;
+    for (std::size_t i = 0; i < params.size(); ++i)
+        object.insert(QLatin1String(params[i].name), jsonOf(fields[i]));
+    return object;
+}
+
+// One line: "sent: ..." or "PostReceive ..." for people, a JSON object
+// {"event": ..., "fields": {...}} for scripts.
+void report(const QString& event, const QString& textPrefix, const PostMessage& msg)
+{
+    if (printsJson())
+        printJson(QJsonObject{{QStringLiteral("event"), event}, {QStringLiteral("fields"), jsonFields(msg)}});
+    else
+        print(textPrefix + describe(msg));
+}
+
 QString describe(const PostMessage& msg)
 {
     const auto& params = fieldParams();
@@ -80,13 +105,7 @@ QString describe(const PostMessage& msg)
     return parts.join(QLatin1Char(' '));
 }
 
-void print(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-int send(qv::client::Connection& c, const QStringList& args)
+Action send(const QStringList& args)
 {
     PostMessage msg;
     bool receiveOff = false;
@@ -96,13 +115,15 @@ int send(qv::client::Connection& c, const QStringList& args)
         else
             setField(msg, a);
     }
-    qv::client::Post post(c);
-    post.PostSend(msg, receiveOff);
-    print(QStringLiteral("sent: ") + describe(msg));
-    return 0;
+    return [msg, receiveOff](qv::client::Connection& c) mutable {
+        qv::client::Post post(c);
+        post.PostSend(msg, receiveOff);
+        report(QStringLiteral("sent"), QStringLiteral("sent: "), msg);
+        return 0;
+    };
 }
 
-int monitor(qv::client::Connection& c, QStringList args)
+Action monitor(QStringList args)
 {
     int count = -1;
     QStringList changes;
@@ -111,7 +132,7 @@ int monitor(qv::client::Connection& c, QStringList args)
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (a == QLatin1String("--count") && !args.isEmpty())
-            count = args.takeFirst().toInt();
+            count = number(args.takeFirst(), "--count");
         else if (a == QLatin1String("--set") && !args.isEmpty())
             changes << args.takeFirst();
         else if (a == QLatin1String("--append") && !args.isEmpty())
@@ -121,7 +142,7 @@ int monitor(qv::client::Connection& c, QStringList args)
         else
             throw std::invalid_argument(QStringLiteral("post monitor [--count N] [--set FIELD=VALUE]... [--append FIELD=TEXT]... [--sendback]").toStdString());
     }
-    const auto answer = [&](PostMessage& msg) {
+    const auto answer = [changes, appends, sendback](PostMessage& msg) {
         for (const QString& ch : changes)
             setField(msg, ch);
         for (const QString& ap : appends)
@@ -131,33 +152,38 @@ int monitor(qv::client::Connection& c, QStringList args)
     };
     PostMessage trial;
     answer(trial);  // a bad --set or --append is refused before anything is sent
-    qv::client::Post post(c);
-    CommandLoop loop;
-    int seen = 0;
-    post.onPostReceive([&](PostMessage& msg) {
-        loop.guard([&] {
-            print(QStringLiteral("PostReceive ") + describe(msg));
-            answer(msg);
-            if (count > 0 && ++seen >= count)
-                loop.finish(0);
+    return [answer, count](qv::client::Connection& c) {
+        qv::client::Post post(c);
+        CommandLoop loop;
+        int seen = 0;
+        post.onPostReceive([&](PostMessage& msg) {
+            loop.guard([&] {
+                report(QStringLiteral("PostReceive"), QStringLiteral("PostReceive "), msg);
+                answer(msg);
+                if (count > 0 && ++seen >= count)
+                    loop.finish(0);
+            });
         });
-    });
-    print(QStringLiteral("monitoring ") + post.handle().path());
-    // QCoreApplication::quit ends every loop of the thread, this one too.
-    std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    return count == 0 ? 0 : loop.exec();
+        if (printsJson())
+            printJson(QJsonObject{{QStringLiteral("event"), QStringLiteral("monitoring")}, {QStringLiteral("path"), post.handle().path()}});
+        else
+            print(QStringLiteral("monitoring ") + post.handle().path());
+        // QCoreApplication::quit ends every loop of the thread, this one too.
+        std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+        std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+        return count == 0 ? 0 : loop.exec();
+    };
 }
 
 }  // namespace
 
-int runPost(qv::client::Connection& c, const QStringList& args)
+Action preparePost(const QStringList& args)
 {
     if (!args.isEmpty() && args.first() == QLatin1String("send"))
-        return send(c, args.mid(1));
+        return send(args.mid(1));
     if (!args.isEmpty() && args.first() == QLatin1String("monitor"))
-        return monitor(c, args.mid(1));
-    throw std::invalid_argument("post send [FIELD=VALUE...] | post monitor [--count N]");
+        return monitor(args.mid(1));
+    usageError(QStringLiteral("post send [FIELD=VALUE...] | post monitor [--count N]"));
 }
 
 }  // namespace qvctl

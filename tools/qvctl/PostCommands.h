@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QStringList>
-
-namespace qv::client {
-class Connection;
-}
+#include "Commands.h"
 
 namespace qvctl {
 
 // post send [FIELD=VALUE...] [--receive-off]
 // post monitor [--count N] [--set FIELD=VALUE]... [--sendback]
-int runPost(qv::client::Connection& c, const QStringList& args);
+Action preparePost(const QStringList& args);
 
 }  // namespace qvctl

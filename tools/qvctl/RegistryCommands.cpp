@@ -1,10 +1,15 @@
 #include "RegistryCommands.h"
 
+#include "CommandLine.h"
 #include "ExitStatus.h"
+#include "ValueSyntax.h"
 
 #include "qv/Proxies.h"
 
-#include <cstdio>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace qvctl {
@@ -30,51 +35,95 @@ constexpr RootName kRoots[] = {
     {"HKEY_DYN_DATA", "HKDD", static_cast<std::int32_t>(0x80000006u)},
 };
 
+// One name per line, or a JSON array.
+void printList(const QStringList& names)
+{
+    if (printsJson()) {
+        printJson(QJsonArray::fromStringList(names));
+        return;
+    }
+    for (const QString& n : names)
+        print(n);
+}
+
+// NAME<TAB>VALUE per line, or a JSON array of {"name","value"} in the
+// registry's order.
+void printEntries(const QStringList& names, const QStringList& values, std::int32_t found)
+{
+    const qsizetype count = std::min<qsizetype>({qsizetype(std::max(found, 0)), names.size(), values.size()});
+    QJsonArray entries;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (printsJson())
+            entries << QJsonObject{{QStringLiteral("name"), names[i]}, {QStringLiteral("value"), values[i]}};
+        else
+            print(names[i] + QLatin1Char('\t') + values[i]);
+    }
+    if (printsJson())
+        printJson(entries);
+}
+
 const char* const kUsage =
     "registry keys ROOT PATH | delete-key ROOT PATH | get ROOT PATH NAME [DEFAULT] | set ROOT PATH NAME VALUE |"
     " create ROOT PATH | entries ROOT PATH | delete-entry ROOT PATH NAME";
 
-[[noreturn]] void usageError(const QString& what) { throw std::invalid_argument(what.toStdString()); }
+using qv::client::Connection;
+using qv::client::Misc;
 
-void print(const QString& line) { std::printf("%s\n", qPrintable(line)); std::fflush(stdout); }
+// The value of a registry entry is a text (REG_SZ): what was typed, or the
+// text of a typed value ("i:0012" is "12"); an object has none.
+QString registryText(const QString& typed)
+{
+    try {
+        return parseTextValue(typed).toText();
+    } catch (const std::invalid_argument&) {
+        throw;
+    } catch (const std::exception&) {
+        usageError(QStringLiteral("\"%1\" has no text for the registry").arg(typed));
+    }
+}
 
-// The operation with its arguments after ROOT; a wrong count is bad usage.
-int runOperation(const qv::client::Misc& misc, const QString& op, std::int32_t root, const QStringList& a)
+// The work of one operation with its arguments after ROOT; a wrong count is
+// bad usage.
+Action operation(const QString& op, std::int32_t root, const QStringList& a)
 {
     const auto count = a.size();
-    if (op == QLatin1String("keys") && count == 1) {
-        QStringList keys;
-        std::int32_t found = 0;
-        const bool ok = misc.Registry_GetKeys(root, a[0], keys, found);
-        for (std::int32_t i = 0; i < found && i < keys.size(); ++i)
-            print(keys[i]);
-        return statusOf(ok);
-    }
-    if (op == QLatin1String("delete-key") && count == 1) {
-        QString path = a[0];
-        return statusOf(misc.Registry_DeleteKey(root, path));
-    }
-    if (op == QLatin1String("get") && (count == 2 || count == 3)) {
-        QString def = count == 3 ? a[2] : QString();
-        print(misc.Registry_GetEntry(root, a[0], a[1], def));
-        return 0;
-    }
+    if (op == QLatin1String("keys") && count == 1)
+        return [root, path = a[0]](Connection& c) mutable {
+            QStringList keys;
+            std::int32_t found = 0;
+            const bool ok = Misc(c).Registry_GetKeys(root, path, keys, found);
+            printList(keys.mid(0, std::max(found, 0)));
+            return statusOf(ok);
+        };
+    if (op == QLatin1String("delete-key") && count == 1)
+        return [root, path = a[0]](Connection& c) mutable {
+            return statusOf(Misc(c).Registry_DeleteKey(root, path));
+        };
+    if (op == QLatin1String("get") && (count == 2 || count == 3))
+        return [root, path = a[0], name = a[1], def = a.value(2)](Connection& c) mutable {
+            printValue(Misc(c).Registry_GetEntry(root, path, name, def));
+            return kDone;
+        };
     if (op == QLatin1String("set") && count == 3) {
-        QString path = a[0], name = a[1], value = a[2];
-        return statusOf(misc.Registry_SetEntry(root, path, name, value));
+        QString value = registryText(a[2]);
+        return [root, path = a[0], name = a[1], value](Connection& c) mutable {
+            return statusOf(Misc(c).Registry_SetEntry(root, path, name, value));
+        };
     }
     if (op == QLatin1String("create") && count == 1)
-        return statusOf(misc.Registry_CreateKey(root, a[0]));
-    if (op == QLatin1String("entries") && count == 1) {
-        QStringList names, values;
-        std::int32_t found = 0;
-        const bool ok = misc.Registry_GetEntries(root, a[0], names, values, found);
-        for (std::int32_t i = 0; i < found && i < names.size() && i < values.size(); ++i)
-            print(names[i] + QLatin1Char('\t') + values[i]);
-        return statusOf(ok);
-    }
+        return [root, path = a[0]](Connection& c) mutable { return statusOf(Misc(c).Registry_CreateKey(root, path)); };
+    if (op == QLatin1String("entries") && count == 1)
+        return [root, path = a[0]](Connection& c) mutable {
+            QStringList names, values;
+            std::int32_t found = 0;
+            const bool ok = Misc(c).Registry_GetEntries(root, path, names, values, found);
+            printEntries(names, values, found);
+            return statusOf(ok);
+        };
     if (op == QLatin1String("delete-entry") && count == 2)
-        return statusOf(misc.Registry_DeleteEntry(root, a[0], a[1]));
+        return [root, path = a[0], name = a[1]](Connection& c) mutable {
+            return statusOf(Misc(c).Registry_DeleteEntry(root, path, name));
+        };
     usageError(QString::fromLatin1(kUsage));
 }
 
@@ -93,15 +142,14 @@ std::optional<std::int32_t> parseRegistryRoot(const QString& word)
     return std::nullopt;
 }
 
-int runRegistry(qv::client::Connection& c, const QStringList& args)
+Action prepareRegistry(const QStringList& args)
 {
     if (args.size() < 3)
         usageError(QString::fromLatin1(kUsage));
     const auto root = parseRegistryRoot(args[1]);
     if (!root)
         usageError(QStringLiteral("unknown registry root \"%1\"").arg(args[1]));
-    qv::client::Misc misc(c);
-    return runOperation(misc, args[0], *root, args.mid(2));
+    return operation(args[0], *root, args.mid(2));
 }
 
 }  // namespace qvctl

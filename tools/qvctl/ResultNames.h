@@ -1,6 +1,9 @@
 #pragma once
 // The names of the message-box results, as qvctl prints them.
 
+#include "Output.h"
+
+#include <QJsonObject>
 #include <QString>
 
 #include <cstdint>
@@ -19,6 +22,15 @@ inline QString resultName(std::int32_t result)
     case 7: return QStringLiteral("No");
     default: return QStringLiteral("?");
     }
+}
+
+// "Yes (6)", or {"result": 6, "name": "Yes"}.
+inline void printResult(std::int32_t result)
+{
+    if (printsJson())
+        printJson(QJsonObject{{QStringLiteral("result"), result}, {QStringLiteral("name"), resultName(result)}});
+    else
+        print(QStringLiteral("%1 (%2)").arg(resultName(result)).arg(result));
 }
 
 }  // namespace qvctl

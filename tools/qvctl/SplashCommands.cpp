@@ -103,28 +103,30 @@ void shown()
 
 }  // namespace
 
-int runSplash(qv::client::Connection& c, const QStringList& args)
+Action prepareSplash(const QStringList& args)
 {
-    const AppOptions o = parse("splash", args);
-    const auto app = appObject(c, o);
-    qv::client::Misc misc(c);
-    misc.BootInfo_Show(app ? app->ref() : qv::ObjectRef{}, o.appId, o.name);
-    shown();
-    waitForEndOfInput();
-    misc.BootInfo_Unload();
-    return 0;
+    return [o = parse("splash", args)](qv::client::Connection& c) {
+        const auto app = appObject(c, o);
+        qv::client::Misc misc(c);
+        misc.BootInfo_Show(app ? app->ref() : qv::ObjectRef{}, o.appId, o.name);
+        shown();
+        waitForEndOfInput();
+        misc.BootInfo_Unload();
+        return 0;
+    };
 }
 
-int runAbout(qv::client::Connection& c, const QStringList& args)
+Action prepareAbout(const QStringList& args)
 {
-    const AppOptions o = parse("about", args);
-    const auto app = appObject(c, o);
-    qv::client::Misc misc(c);
-    misc.AppInfo_Show(app ? app->ref() : qv::ObjectRef{}, o.appId, o.name);
-    shown();
-    waitForEndOfInput();
-    misc.AppInfo_Unload();
-    return 0;
+    return [o = parse("about", args)](qv::client::Connection& c) {
+        const auto app = appObject(c, o);
+        qv::client::Misc misc(c);
+        misc.AppInfo_Show(app ? app->ref() : qv::ObjectRef{}, o.appId, o.name);
+        shown();
+        waitForEndOfInput();
+        misc.AppInfo_Unload();
+        return 0;
+    };
 }
 
 }  // namespace qvctl

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QStringList>
-
-namespace qv::client {
-class Connection;
-}
+#include "Commands.h"
 
 namespace qvctl {
 
@@ -13,7 +9,7 @@ namespace qvctl {
 // application object made of --title and --version unless --no-object),
 // prints "shown", and when standard input ends calls BootInfo_Unload (the
 // splash goes a second later) and exits with status 0.
-int runSplash(qv::client::Connection& c, const QStringList& args);
+Action prepareSplash(const QStringList& args);
 
 // about [--title T] [--version MAJOR.MINOR.REV] [--name NAME] [--app N] [--no-object]
 // Shows the about window for an application object made of --title and
@@ -21,6 +17,6 @@ int runSplash(qv::client::Connection& c, const QStringList& args);
 // window (AppInfo_Unload) and exits with status 0. The window closes by
 // itself when the user presses OK; the command cannot see that and keeps
 // waiting for the end of its input.
-int runAbout(qv::client::Connection& c, const QStringList& args);
+Action prepareAbout(const QStringList& args);
 
 }  // namespace qvctl

@@ -62,7 +62,15 @@ Variant objectValue(const QString& text, const QString& rest)
     return Variant::object({service, path});
 }
 
+bool hasTypePrefix(const QString& text)
+{
+    static const QRegularExpression prefix(QStringLiteral("^[sindfbyo]:"));
+    return prefix.match(text).hasMatch();
+}
+
 }  // namespace
+
+Variant parseTextValue(const QString& text) { return hasTypePrefix(text) ? parseValue(text) : Variant::string(text); }
 
 Variant parseValue(const QString& text)
 {

@@ -15,6 +15,11 @@ namespace qvctl {
 
 // Throws std::invalid_argument with a message for a malformed value.
 qv::Variant parseValue(const QString& text);
+// A value for a command that writes text (settings set, registry set): what
+// was typed, as text, unless it begins with one of the prefixes above
+// ("i:12", "s:i:12" for the text "i:12"); the words true, empty, null and
+// numbers stay text.
+qv::Variant parseTextValue(const QString& text);
 QString formatValue(const qv::Variant& v);
 
 }  // namespace qvctl

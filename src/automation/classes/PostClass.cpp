@@ -16,11 +16,7 @@ using enum iface::SlotKind;
 
 struct PostState : ServedObject {
     PostState(AutomationObject& self, Services& s)
-        : object(*s.post, [&self, &s](PostMessage& msg) {
-              std::vector<Variant> args = postMessageToArgs(msg);
-              s.events->raise(self, "PostReceive", args);
-              msg = postMessageFromArgs(args);
-          })
+        : object(*s.post, [&self, &s](PostFields& fields) { s.events->raise(self, "PostReceive", fields); })
     {
     }
     PostObject object;
@@ -43,14 +39,15 @@ ClassDef postClass()
             return Variant();
         }))
         .on<PostState>("PostSend", Method, Fn([](PostState& p, CallContext& c) {
-            PostMessage msg = postMessageFromArgs(c.args);
-            const bool receiveOff = c.argOr(14, Variant::boolean(false)).toBool();
-            p.object.PostSend(msg, receiveOff);
+            // Left-out fields get their defaults here, once; the list then
+            // passes through every receiver as it is.
+            PostFields fields = postMessageToArgs(postMessageFromArgs(c.args));
+            const bool receiveOff = c.argOr(postfield::count, Variant::boolean(false)).toBool();
+            p.object.PostSend(fields, receiveOff);
             // The fields are the sender's variables: they come back as the
             // receivers left them.
-            const std::vector<Variant> out = postMessageToArgs(msg);
-            for (std::size_t i = 0; i < out.size(); ++i)
-                c.args[i] = out[i];
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                c.args[i] = std::move(fields[i]);
             return Variant();
         }))
         // Reading it hands out a new ID, so listings must not read it.
