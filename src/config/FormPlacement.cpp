@@ -4,6 +4,7 @@
 #include "core/IgnoreFailure.h"
 #include "core/InvariantNumber.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace qv {
@@ -47,10 +48,23 @@ struct Placement {
     int left, top, width, height;
 };
 
+// Whether the user can reach the window there: at least the margin of it
+// inside the area, its top no further above the area than half of that.
+bool isReachableIn(const Placement& p, const ScreenArea& a)
+{
+    return p.left <= a.left + a.width - kMargin && p.top <= a.top + a.height - kMargin
+        && p.left + p.width >= a.left + kMargin && p.top >= a.top - kMargin / 2;
+}
+
+// Screens change (a laptop leaves its dock): a record is applied only where
+// one of today's work areas can reach it. Without any known, the window's
+// own screen stands in.
 bool isReachable(const Placement& p, const PlacementWindow& frm)
 {
-    return p.left <= frm.screenWidth() - kMargin && p.top <= frm.screenHeight() - kMargin
-        && p.left + p.width >= kMargin && p.top >= -kMargin / 2;
+    std::vector<ScreenArea> areas = frm.workAreas();
+    if (areas.empty())
+        areas.push_back({0, 0, frm.screenWidth(), frm.screenHeight()});
+    return std::any_of(areas.begin(), areas.end(), [&p](const ScreenArea& a) { return isReachableIn(p, a); });
 }
 
 QString placementKey(const PlacementTag& tag, const QString& sKey)
@@ -80,6 +94,11 @@ void FormPos_Schreiben(Settings& settings, PlacementWindow& frm, const QString& 
 {
     // Failure style: ignore and go on.
     ignoreFailure(lcConfig, "writing the placement", [&] {
+        // Drawn off screen or placed by a compositor, the window did not sit
+        // where the position says: such a record would later misplace it on
+        // a desktop that lets it place itself.
+        if (!frm.positionIsReal())
+            return;
         const PlacementTag tag = splitPlacementTag(frm.placementTag());
         const WindowState state = frm.windowState();
         if (state == WindowState::Minimized)

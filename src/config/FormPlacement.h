@@ -19,16 +19,18 @@ namespace qv {
 // Restores frm's placement from the settings (read with default "", so a
 // missing entry is not written). Changes nothing when there is no record or
 // its version differs from the tag's; applies the position only when the
-// window stays reachable on the screen (500 twips margin); moves a window
+// window stays reachable in one of the screens' work areas (500 twips
+// margin; the window's screen when no work area is known); moves a window
 // with a fixed border without resizing it. sKey empty: the tag's key.
 // exeName: the server's executable name; the group is its part after the last
 // ':', '\' or '/'. Failure style: ignore and go on - a failing step
 // (a field that does not fit a 16-bit integer, ...) is skipped.
 void FormPos_Lesen(Settings& settings, PlacementWindow& frm, const QString& sKey, const QString& exeName);
 
-// Stores frm's placement: nothing for a minimized window, "maximized" for a
-// maximized one, else position and size with the tag's version. Failure
-// style: ignore and go on.
+// Stores frm's placement: nothing for a minimized window or one whose
+// position is not real (drawn off screen, placed by a Wayland compositor),
+// "maximized" for a maximized one, else position and size with the tag's
+// version. Failure style: ignore and go on.
 void FormPos_Schreiben(Settings& settings, PlacementWindow& frm, const QString& sKey, const QString& exeName);
 
 // The parts of a placement tag.

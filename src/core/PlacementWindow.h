@@ -4,9 +4,19 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace qv {
 
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+
+// A rectangle of the desktop in twips (a screen's work area).
+struct ScreenArea {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
 
 enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4, SizableToolWindow = 5 };
 
@@ -28,6 +38,13 @@ public:
     // The screen the window is on, in twips.
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
+    // The work area (the screen without panels) of every screen, in desktop
+    // coordinates; empty when nothing is known of the screens.
+    virtual std::vector<ScreenArea> workAreas() const = 0;
+    // Whether the window's position is where a user sees it: false when it
+    // is drawn off screen (no display) and where the compositor alone
+    // places windows (a native Wayland window always reads (0, 0)).
+    virtual bool positionIsReal() const = 0;
 };
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "core/PlacementWindow.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace qv {
 
@@ -165,10 +166,22 @@ void MessageForms::build(Form& form, const QString& sText, std::int32_t vbMsgIco
     m.textHeight = w.measureHeight(parts.text);
     const bool withCheckBox = !txtChkHinweis.isEmpty();
     m.checkHeight = withCheckBox ? w.checkBoxHeight() : 0;
+    m.checkWidth = withCheckBox ? w.checkBoxWidth(txtChkHinweis) : 0;
     m.nonClientHeight = w.nonClientHeight();
-    const MessageLayout l = layOutMessage(m, withCheckBox);
+    MessageLayout l = layOutMessage(m, withCheckBox);
+    // Too wide for the screen (a long line, a large scale): the free room
+    // beside the text goes first, then the text wraps.
+    std::optional<double> wrapWidth;
+    if (const int areaWidth = w.workArea().width; l.width > areaWidth) {
+        const TextFit fit = fitTextToWidth(m, areaWidth);
+        m.textPadding = fit.textPadding;
+        wrapWidth = fit.wrapWidth;
+        if (wrapWidth)
+            std::tie(m.textWidth, m.textHeight) = w.measureWrapped(parts.text, *wrapWidth);
+        l = layOutMessage(m, withCheckBox);
+    }
 
-    w.showText(parts.text, l.labelLeft, l.labelTop);
+    w.showText(parts.text, l.labelLeft, l.labelTop, wrapWidth);
     if (l.checkBox)
         w.showCheckBox(txtChkHinweis, bChecked, *l.checkBox);
     for (int i = 0; i < int(l.buttons.size()); ++i)

@@ -3,6 +3,7 @@
 #include "core/AutomationError.h"
 #include "core/MessageBoxStyle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kButtonGap = 90;
 constexpr int kButtonPadding = 180;
-constexpr int kTextPadding = 500;
 constexpr int kMinTextHeight = 500;
 constexpr int kControlArrayMissing = 340;
 
@@ -110,14 +110,20 @@ MessageLayout layOutMessage(const MessageMeasures& m, bool withCheckBox)
     const auto n = static_cast<std::int64_t>(m.buttonWidths.size());
     const int rowW = checked((std::int64_t(btnW) + kButtonGap) * n - kButtonGap);
 
-    const int textW = rounded(m.textWidth + kTextPadding);
+    const int textW = rounded(m.textWidth + m.textPadding);
     const double textHeight = m.textHeight > kMinTextHeight ? m.textHeight : kMinTextHeight;
     const int textH = rounded(textHeight);
     l.labelLeft = iconW + 450.0;
     l.labelTop = (textH - m.textHeight) / 2 + kMessageMargin;
 
     const int besideIcon = checked(std::int64_t(iconW) + 300 + textW);
-    const int contentW = besideIcon > rowW ? besideIcon : rowW;
+    int contentW = besideIcon > rowW ? besideIcon : rowW;
+    // The check box runs from the button row's left edge to the window's
+    // right one: a long caption widens the window until it fits.
+    if (withCheckBox) {
+        const std::int64_t forCheck = 2 * (std::int64_t(rounded(m.checkWidth)) - 150) - rowW + 1;
+        contentW = checked(std::max<std::int64_t>(contentW, forCheck));
+    }
     const int rowLeft = checked((std::int64_t(contentW) - rowW) / 2 + kMessageMargin);
 
     int buttonTop = checked(std::int64_t(textH) + 300);
@@ -137,6 +143,20 @@ MessageLayout layOutMessage(const MessageMeasures& m, bool withCheckBox)
     const std::int64_t baseHeight = withCheckBox ? std::int64_t(textH) + chkH + 1290 : std::int64_t(textH) + 1140;
     l.height = checked(baseHeight + std::abs(std::int64_t(380) - m.nonClientHeight));
     return l;
+}
+
+TextFit fitTextToWidth(const MessageMeasures& m, int areaWidth)
+{
+    // The window is the text beside the icon (300 twips between) within
+    // 300 twips of margins, or the button row within them.
+    const double room = double(areaWidth) - 300 - m.iconWidth - 300;
+    TextFit fit{m.textPadding, std::nullopt};
+    if (m.textWidth + m.textPadding <= room)
+        return fit;
+    fit.textPadding = std::max(0.0, room - m.textWidth);
+    if (m.textWidth > room)
+        fit.wrapWidth = std::max(room, double(kMessageLeastWrapWidth));
+    return fit;
 }
 
 TwipPoint fitToWorkArea(const TwipRect& w, const TwipRect& area)

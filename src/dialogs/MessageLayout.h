@@ -48,7 +48,9 @@ struct MessageMeasures {
     double textHeight = 0;
     std::vector<double> buttonWidths;  // each caption in the same label
     double checkHeight = 0;        // the check box (when there is one)
+    double checkWidth = 0;         // ... and what its caption needs
     int nonClientHeight = 0;       // title bar and borders
+    double textPadding = 500;      // free room right of the text
 };
 
 inline constexpr int kMessageMaxButtons = 10;
@@ -69,6 +71,18 @@ struct MessageLayout {
 // Lays the window out. Throws AutomationError: 340 for more buttons than
 // the window has, 6 (overflow) when a length leaves the 32-bit range.
 MessageLayout layOutMessage(const MessageMeasures& m, bool withCheckBox);
+
+// How the text makes a window fit a work area of this width: first the
+// free room beside it shrinks, then it wraps. wrapWidth is the width to
+// wrap the text at (nullopt: one line as it is); textPadding the free room
+// to lay out with. A window whose button row alone is wider than the area
+// is left as it is (the row cannot wrap).
+struct TextFit {
+    double textPadding = 500;
+    std::optional<double> wrapWidth;
+};
+inline constexpr int kMessageLeastWrapWidth = 1500;
+TextFit fitTextToWidth(const MessageMeasures& m, int areaWidth);
 
 // Where a window of this size goes so that it lies inside the work area,
 // starting from where it is; its size does not change. The right and bottom

@@ -13,6 +13,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace qv {
 
@@ -56,8 +58,16 @@ public:
     // show it when asButton: "&" marks a mnemonic there).
     virtual double measureWidth(const QString& text, bool asButton) = 0;
     virtual double measureHeight(const QString& text) = 0;
-    virtual void showText(const QString& text, double left, double top) = 0;
+    // The label's width and height with the text wrapped at that width
+    // (between words; a word longer than the width is broken): the width
+    // is the one given, which the label keeps.
+    virtual std::pair<double, double> measureWrapped(const QString& text, double width) = 0;
+    // Shows the text at that place: as it is, or wrapped at wrapWidth.
+    virtual void showText(const QString& text, double left, double top, std::optional<double> wrapWidth) = 0;
     virtual double checkBoxHeight() const = 0;
+    // The check box's width with that caption: its box, the gap and the
+    // text in the real font.
+    virtual double checkBoxWidth(const QString& caption) = 0;
     virtual void showCheckBox(const QString& caption, bool checked, const TwipRect& place) = 0;
     virtual bool checkBoxChecked() const = 0;
     virtual void showButton(int index, const QString& caption, const TwipRect& place) = 0;

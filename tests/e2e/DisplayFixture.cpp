@@ -6,7 +6,7 @@
 
 void DisplayFixture::SetUp()
 {
-    QV_REQUIRE_TOOLS(XvfbDisplay::missingTools(accessibility_));
+    QV_REQUIRE_TOOLS(XvfbDisplay::missingTools(accessibility_, display_.desktop()));
     ASSERT_TRUE(display_.start());
     BusFixture::SetUp();
     if (accessibility_) {

@@ -12,8 +12,9 @@ class DisplayFixture : public BusFixture {
 protected:
     // locale: LANG/LC_ALL of the server ("C.UTF-8" for English buttons,
     // "de_DE.UTF-8" for German ones); empty leaves the environment's.
-    explicit DisplayFixture(bool accessibility, QString locale = {})
-        : accessibility_(accessibility), locale_(std::move(locale))
+    // desktop: what the server draws on (an Xvfb of 1024 x 768 unless said).
+    explicit DisplayFixture(bool accessibility, QString locale = {}, Desktop desktop = {})
+        : display_(std::move(desktop)), accessibility_(accessibility), locale_(std::move(locale))
     {
     }
 

@@ -4,10 +4,12 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -155,12 +157,22 @@ void endWithTheTest(QProcess& p)
 
 XvfbDisplay::~XvfbDisplay() { stop(); }
 
-QStringList XvfbDisplay::missingTools(bool accessibility)
+QStringList XvfbDisplay::missingTools(bool accessibility, const Desktop& desktop)
 {
     QStringList missing;
-    for (const char* tool : {"Xvfb", "xdotool"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            missing << QLatin1String(tool);
+    QStringList tools{QStringLiteral("xdotool")};
+    if (desktop.wayland())
+        tools << QStringLiteral("weston");
+    if (desktop.kind != Desktop::Kind::Wayland)
+        tools << QStringLiteral("Xvfb");  // the display, or the accessibility bus's
+    if (desktop.kind == Desktop::Kind::Wayland)
+        tools << QStringLiteral("Xwayland");
+    for (const QString& tool : tools)
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            missing << tool;
+    // Qt's Wayland platform (Debian: qt6-wayland).
+    if (desktop.wayland() && !QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so")))
+        missing << QStringLiteral("Qt's Wayland platform plugin");
     if (!accessibility)
         return missing;
     if (!QFile::exists(kLauncher))
@@ -174,6 +186,62 @@ QStringList XvfbDisplay::missingTools(bool accessibility)
 
 bool XvfbDisplay::start()
 {
+    if (!desktop_.wayland())
+        return startXvfb(xvfb_, display_);
+    // AT-SPI's registry (at-spi2-core 2.46) ends without an X display: a
+    // session without XWayland gets one of its own for the accessibility
+    // bus and its readers alone; the server never sees it.
+    if (!desktop_.x11() && !startXvfb(accessibilityX_, accessibilityDisplay_))
+        return false;
+    return startWeston();
+}
+
+QString XvfbDisplay::accessibilityDisplay() const { return desktop_.x11() ? display_ : accessibilityDisplay_; }
+
+bool XvfbDisplay::startWeston()
+{
+    // Its own runtime folder: the socket, XWayland's lock and nothing of
+    // another test's compositor.
+    static int used = 0;
+    runtimeDir_ = QDir::temp().filePath(QStringLiteral("qvtest-weston-%1-%2").arg(QCoreApplication::applicationPid()).arg(used++));
+    QDir(runtimeDir_).removeRecursively();
+    if (!QDir().mkpath(runtimeDir_) || !QFile::setPermissions(runtimeDir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return false;
+    waylandDisplay_ = QStringLiteral("wayland-qvtest");
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
+    e.remove(QStringLiteral("DISPLAY"));
+    e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    xvfb_.setProcessEnvironment(e);
+    xvfb_.setProcessChannelMode(QProcess::MergedChannels);
+    endWithTheTest(xvfb_);
+    QStringList args{QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + waylandDisplay_,
+                     QStringLiteral("--width=%1").arg(desktop_.screen.width()),
+                     QStringLiteral("--height=%1").arg(desktop_.screen.height()), QStringLiteral("--idle-time=0")};
+    if (desktop_.x11())
+        args << QStringLiteral("--xwayland");
+    xvfb_.start(QStringLiteral("weston"), args);
+    if (!xvfb_.waitForStarted(10000))
+        return false;
+    // Ready once its socket is there and, with XWayland, it names the X
+    // display it listens on (XWayland itself starts with the first client).
+    QByteArray log;
+    const bool up = serveUntil(
+        [&] {
+            log += xvfb_.readAll();
+            const qsizetype at = log.indexOf("xserver listening on display ");
+            if (desktop_.x11() && at >= 0 && log.indexOf('\n', at) > 0) {
+                display_ = QString::fromUtf8(log.mid(at + 29, log.indexOf('\n', at) - at - 29)).trimmed();
+            }
+            return QFile::exists(QDir(runtimeDir_).filePath(waylandDisplay_)) && (!desktop_.x11() || !display_.isEmpty());
+        },
+        20000);
+    westonLog_ = log;
+    return up;
+}
+
+bool XvfbDisplay::startXvfb(QProcess& xvfb, QString& display)
+{
     // A display number is never used twice by tests running at the same
     // time or one after the other: an Xvfb that is still ending keeps its
     // socket for a moment, and a client of the next Xvfb with its number
@@ -183,21 +251,21 @@ bool XvfbDisplay::start()
     const int base = 100 + int(QCoreApplication::applicationPid() % 300) * 30;
     for (int attempt = 0; attempt < 10; ++attempt) {
         const int number = base + (used++ % 30);
-        endWithTheTest(xvfb_);
-        xvfb_.start(QStringLiteral("Xvfb"), {QLatin1Char(':') + QString::number(number), QStringLiteral("-displayfd"),
+        endWithTheTest(xvfb);
+        xvfb.start(QStringLiteral("Xvfb"), {QLatin1Char(':') + QString::number(number), QStringLiteral("-displayfd"),
                                              QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                             QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                             QStringLiteral("%1x%2x24").arg(desktop_.screen.width()).arg(desktop_.screen.height()), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                              // Without it the X server resets whenever its last client
                                              // (an xdotool) leaves, and a client connecting just then
                                              // is cut off (the server's start then fails).
                                              QStringLiteral("-noreset")});
-        if (xvfb_.waitForReadyRead(10000)) {
-            display_ = QLatin1Char(':') + QString::fromUtf8(xvfb_.readLine()).trimmed();
-            return display_.size() > 1;
+        if (xvfb.waitForReadyRead(10000)) {
+            display = QLatin1Char(':') + QString::fromUtf8(xvfb.readLine()).trimmed();
+            return display.size() > 1;
         }
         // Taken (another program's display): Xvfb ends; try the next number.
-        xvfb_.kill();
-        xvfb_.waitForFinished(5000);
+        xvfb.kill();
+        xvfb.waitForFinished(5000);
     }
     return false;
 }
@@ -205,7 +273,18 @@ bool XvfbDisplay::start()
 void XvfbDisplay::prepareServerEnvironment(QProcessEnvironment& e, bool accessibility) const
 {
     e.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    e.insert(QStringLiteral("DISPLAY"), display_);
+    e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    e.remove(QStringLiteral("DISPLAY"));
+    if (!display_.isEmpty())
+        e.insert(QStringLiteral("DISPLAY"), display_);
+    if (desktop_.wayland()) {
+        // As a desktop session sets them.
+        e.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay_);
+        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
+        e.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    }
+    if (!desktop_.scale.isEmpty())
+        e.insert(QStringLiteral("QT_SCALE_FACTOR"), desktop_.scale);
     if (accessibility)
         e.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
 }
@@ -215,7 +294,7 @@ bool XvfbDisplay::startAccessibility(const QString& sessionBusAddress)
     sessionBus_ = sessionBusAddress;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBusAddress);
-    e.insert(QStringLiteral("DISPLAY"), display_);
+    e.insert(QStringLiteral("DISPLAY"), accessibilityDisplay());
     e.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
     launcher_.setProcessEnvironment(e);
     launcher_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -244,20 +323,28 @@ void XvfbDisplay::stop()
         // Terminated, Xvfb removes its lock and socket; killed, it leaves
         // them for the next Xvfb to clear, which races with others starting
         // at the same moment (two of them then share a display number).
+        // Weston ends its XWayland the same way.
         xvfb_.terminate();
         if (!xvfb_.waitForFinished(5000)) {
             xvfb_.kill();
             xvfb_.waitForFinished(5000);
         }
     }
+    if (accessibilityX_.state() != QProcess::NotRunning) {
+        accessibilityX_.terminate();
+        accessibilityX_.waitForFinished(5000);
+    }
+    if (!runtimeDir_.isEmpty())
+        QDir(runtimeDir_).removeRecursively();
 }
 
 QString XvfbDisplay::report()
 {
-    return QStringLiteral("Xvfb %1: %2; its standard error:\n%3")
-        .arg(display_, xvfb_.state() == QProcess::Running ? QStringLiteral("running")
-                                                          : QStringLiteral("ended with %1").arg(xvfb_.exitCode()),
-             QString::fromLocal8Bit(xvfb_.readAllStandardError()));
+    return QStringLiteral("%1 %2: %3; its output:\n%4")
+        .arg(desktop_.wayland() ? QStringLiteral("weston") : QStringLiteral("Xvfb"), display_,
+             xvfb_.state() == QProcess::Running ? QStringLiteral("running")
+                                                : QStringLiteral("ended with %1").arg(xvfb_.exitCode()),
+             QString::fromLocal8Bit(westonLog_ + xvfb_.readAllStandardError() + xvfb_.readAllStandardOutput()));
 }
 
 QString XvfbDisplay::xdotool(const QStringList& args) const
@@ -294,7 +381,7 @@ QString XvfbDisplay::runAccessibility(const QStringList& args) const
 {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus_);
-    e.insert(QStringLiteral("DISPLAY"), display_);
+    e.insert(QStringLiteral("DISPLAY"), accessibilityDisplay());
     e.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
     return runServing(python(), QStringList{QStringLiteral("-c"), QLatin1String(kAtSpiScript)} + args, e);
 }

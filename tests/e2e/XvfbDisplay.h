@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -47,17 +48,35 @@ struct AccessibleWindow {
     std::optional<AccessibleWidget> find(const QString& role, const QString& name) const;
 };
 
+// What the server draws on: an X server alone (Xvfb), or a Wayland
+// compositor (weston, headless) as a desktop session runs it, with an
+// X server for X11 programs (XWayland) or without one.
+struct Desktop {
+    enum class Kind { Xvfb, Wayland, WaylandWithoutX };
+    Kind kind = Kind::Xvfb;
+    QSize screen{1024, 768};  // in device pixels
+    QString scale;             // the server's QT_SCALE_FACTOR; empty: none
+
+    bool wayland() const { return kind != Kind::Xvfb; }
+    bool x11() const { return kind != Kind::WaylandWithoutX; }
+};
+
 class XvfbDisplay {
 public:
+    XvfbDisplay() = default;
+    explicit XvfbDisplay(Desktop desktop) : desktop_(std::move(desktop)) {}
     ~XvfbDisplay();
 
     // The programs a display (and, with accessibility, AT-SPI) needs that
     // are not installed; empty when everything is there.
-    static QStringList missingTools(bool accessibility);
+    static QStringList missingTools(bool accessibility, const Desktop& desktop = {});
 
-    // Starts Xvfb; false when it gave no display number.
+    // Starts Xvfb (or the compositor, and with it its X server); false when
+    // it gave no display.
     bool start();
+    // The X display (empty on a Wayland desktop without X).
     QString display() const { return display_; }
+    const Desktop& desktop() const { return desktop_; }
 
     // What the server needs to draw on this display (and, with
     // accessibility, to offer its windows to AT-SPI).
@@ -102,9 +121,21 @@ public:
 private:
     QString runAccessibility(const QStringList& args) const;
 
-    QProcess xvfb_;
+    bool startXvfb(QProcess& xvfb, QString& display);
+    // The X display of the accessibility bus: the server's, or one of its
+    // own where the server has none.
+    QString accessibilityDisplay() const;
+    bool startWeston();
+
+    Desktop desktop_;
+    QProcess xvfb_;  // or weston
     QProcess launcher_;
     QString display_;
+    QString waylandDisplay_;
+    QString runtimeDir_;  // weston's XDG_RUNTIME_DIR
+    QProcess accessibilityX_;
+    QString accessibilityDisplay_;
+    QByteArray westonLog_;
     QString sessionBus_;
     QString scriptPath_;
 };

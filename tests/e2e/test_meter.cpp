@@ -104,6 +104,63 @@ TEST_F(MeterTest, MousePressOnCancelRaisesAbbruchAndTheWindowGoesFiveSecondsLate
     meter.AllgmeterEnd();
 }
 
+// Catches: a cancel button whose underlined mnemonic (Alt+A) does nothing,
+// Escape ignored, and a stray Space on the focused button cancelling what
+// the user did not mean to.
+TEST_F(MeterTest, TheKeyboardCancelsByTheMnemonicAndEscapeButNotBySpace)
+{
+    const std::pair<const char*, const char*> keys[] = {{"alt+a", "Mnemonic"}, {"Escape", "Escape"}};
+    for (const auto& [key, name] : keys) {
+        SCOPED_TRACE(key);
+        auto c = client();
+        client::Meter meter(c);
+        int abbruch = 0;
+        meter.onAbbruch([&] { ++abbruch; });
+        QString caption = QStringLiteral("Tasten ") + QLatin1String(name);
+        ASSERT_TRUE(meter.AllgmeterStart(0, caption, QString(), 0, 100, -1));
+        ASSERT_TRUE(display_.answer(caption, QStringLiteral("space")));
+        EXPECT_FALSE(waitUntil([&] { return abbruch > 0; }, 1000)) << "Space is no cancel";
+        ASSERT_TRUE(display_.answer(caption, QLatin1String(key)));
+        EXPECT_TRUE(waitUntil([&] { return abbruch == 1; })) << "Abbruch reaches the client";
+        EXPECT_TRUE(meter.AllgmeterUpdate(5)) << "the next update reports the cancel";
+        meter.AllgmeterEnd();
+    }
+}
+
+// Catches: a meter without a usable stored place opening in the screen's
+// corner (where a headless run's record, or a screen that is gone, left
+// it) instead of centred on the screen.
+TEST_F(MeterTest, AMeterWithoutAUsablePlaceOpensCentred)
+{
+    const std::pair<const char*, QByteArray> rows[] = {
+        {"no record", QByteArray()},
+        {"a record beyond every screen (the dock is gone)", "[qv_Runtime]\r\nfrmAllgMeter=30000, 30000, 5700, 1905,3.0\r\n"},
+    };
+    for (const auto& [what, record] : rows) {
+        SCOPED_TRACE(what);
+        // Each row a server of its own, which reads the settings new.
+        if (const qint64 previous = serverPid())
+            ASSERT_TRUE(waitForExit(previous));
+        writeSettings(installedSettings() + record);
+        auto c = client();
+        client::Meter meter(c);
+        QString caption = QStringLiteral("Mitte");
+        ASSERT_TRUE(meter.AllgmeterStart(0, caption, QString(), 0, 10, -1));
+        const QString id = display_.waitForWindow(caption);
+        ASSERT_FALSE(id.isEmpty());
+        const QString geometry = display_.xdotool({QStringLiteral("getwindowgeometry"), id});
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)"),
+                               QRegularExpression::DotMatchesEverythingOption)
+                .match(geometry);
+        ASSERT_TRUE(m.hasMatch()) << qPrintable(geometry);
+        const QRect frame(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        EXPECT_NEAR(frame.center().x(), 1024 / 2, 2) << qPrintable(geometry);
+        EXPECT_NEAR(frame.center().y(), 768 / 2, 2) << qPrintable(geometry);
+        meter.AllgmeterEnd();
+    }
+}
+
 // Where the user left the window is where it comes back, in a new server.
 TEST_F(MeterTest, PlacementIsRestoredByANewServerProcess)
 {
@@ -201,4 +258,27 @@ TEST_F(MeterTest, ErrorMessageHidesAndReshowsOnlyTheVisibleRegisteredMeters)
     ASSERT_TRUE(waitUntil([&] { return qvctl->state() == QProcess::NotRunning; }));
     EXPECT_TRUE(waitUntil([&] { return isShown(cap2); })) << "shown again";
     EXPECT_FALSE(isShown(cap3)) << "a hidden meter stays hidden";
+}
+
+// Catches: a headless run (the offscreen platform) storing where its
+// invisible meter sat, which a real desktop would take over later: the
+// demo's meter then opened in the screen's corner at (-2, -2). A record of
+// a real desktop survives such a run.
+class HeadlessMeterTest : public BusFixture {};
+
+TEST_F(HeadlessMeterTest, StoresNoPlacementAndKeepsTheDesktopsOne)
+{
+    writeSettings(installedSettings() + "[qv_Runtime]\r\nfrmAllgMeter=1500, 1200, 5700, 1905,3.0\r\n");
+    qint64 server = 0;
+    {
+        auto c = client();
+        client::Meter meter(c);
+        QString caption = QStringLiteral("Ohne Bildschirm");
+        ASSERT_TRUE(meter.AllgmeterStart(0, caption, QString(), 0, 10, 0));
+        meter.setLLeft(-30);
+        meter.setLTop(-30);
+        server = serverPid();
+    }
+    ASSERT_TRUE(waitForExit(server));
+    EXPECT_TRUE(readSettings().contains("frmAllgMeter=1500, 1200, 5700, 1905,3.0")) << readSettings().constData();
 }

@@ -100,7 +100,11 @@ public:
     void refresh() override { ++refreshes; }
     int screenWidth() const override { return screenW; }
     int screenHeight() const override { return screenH; }
+    std::vector<ScreenArea> workAreas() const override { return areas; }
+    bool positionIsReal() const override { return realPosition; }
 
+    std::vector<ScreenArea> areas;  // empty: none known
+    bool realPosition = true;
     int l = 100, t = 200, w = 3000, h = 2000;
     WindowState state = WindowState::Normal;
     BorderStyle border = BorderStyle::Sizable;

@@ -186,6 +186,66 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"fields read with Val and rounded", " 1200.5xyz, 800abc, 6000.6, 4000,3.0", Sizable, N, kTag,
                  {1200, 800, 6001, 4000, N}, true}));
 
+// ---- screens of today --------------------------------------------------------
+
+struct AreaCase {
+    const char* fault;  // what the row would catch
+    std::vector<ScreenArea> areas;
+    const char* record;
+    int left;  // the record's left, where it is applied
+    bool applied;
+};
+
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.fault; }
+
+class FormPosLesenAreasTest : public FormPlacementTest, public ::testing::WithParamInterface<AreaCase> {};
+
+// The window's own screen is 28800 x 21600 twips at (0, 0) in every row,
+// and each row decides otherwise than that screen would: only the work
+// areas may decide.
+TEST_P(FormPosLesenAreasTest, AppliesARecordOnlyWhereAWorkAreaReachesIt)
+{
+    const AreaCase& c = GetParam();
+    storeRecord("frmAllgMeter", QString::fromUtf8(c.record));
+    frm.areas = c.areas;
+    FormPos_Lesen(settings, frm, "", kExe);
+    EXPECT_EQ(frm.moves, c.applied ? 1 : 0);
+    EXPECT_EQ(frm.l, c.applied ? c.left : 100);
+    EXPECT_EQ(frm.stateSets, 1) << "the state is set either way";
+}
+
+const ScreenArea kLaptop{0, 0, 19200, 16200};
+const ScreenArea kDocked{28800, 0, 28800, 16200};
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FormPosLesenAreasTest,
+    ::testing::Values(
+        AreaCase{"a second screen's window not restored", {kLaptop, kDocked}, "32000, 800, 6000, 4000,3.0", 32000, true},
+        AreaCase{"a screen that is gone (the dock) still counted", {kLaptop}, "22000, 800, 6000, 4000,3.0", 22000, false},
+        AreaCase{"a panel above the work area ignored", {{0, 1200, 28800, 15000}}, "1200, 500, 6000, 4000,3.0", 1200,
+                 false},
+        AreaCase{"a screen left of the primary one not restored", {{-19200, 0, 19200, 16200}, kLaptop},
+                 "-10000, 800, 6000, 4000,3.0", -10000, true},
+        AreaCase{"the margin measured from the desktop's origin, not the area's", {{33000, 0, 28800, 16200}},
+                 "32000, 800, 1500, 4000,3.0", 32000, true},
+        AreaCase{"less than the margin inside the area accepted", {{33000, 0, 28800, 16200}},
+                 "32000, 800, 1499, 4000,3.0", 32000, false}));
+
+// Catches: a run on the offscreen platform (a headless demo, a test)
+// storing where its invisible window sat, which a real desktop would then
+// take over; and a record of a real desktop lost by such a run.
+TEST_F(FormPlacementTest, NothingIsStoredFromAWindowDrawnOffScreen)
+{
+    frm.realPosition = false;
+    FormPos_Schreiben(settings, frm, "", kExe);
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+
+    storeRecord("frmAllgMeter", "1200, 800, 6000, 4000,3.0");
+    frm.l = -30, frm.t = -30;
+    FormPos_Schreiben(settings, frm, "", kExe);
+    EXPECT_EQ(storedRecord("frmAllgMeter"), "1200, 800, 6000, 4000,3.0");
+}
+
 TEST_F(FormPlacementTest, LesenUsesSKeyAndNeverWritesAMissingRecord)
 {
     storeRecord("Message-Hinweis", " 1200, 800, 6000, 4000,3.0");

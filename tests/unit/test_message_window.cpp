@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <optional>
 
 namespace qv {
 namespace {
@@ -133,6 +135,60 @@ TEST(MessageLayoutTest, AWideButtonRowSetsTheWidthAndButtonsKeepTheirMinimum)
     EXPECT_EQ(l.height, 900 + 1140 + 380);
 }
 
+// Catches: a window wider than the screen (a long line at a large scale)
+// left so, the text wrapped while free room could still go, a wrap width
+// that leaves the window too wide, and a window whose button row alone is
+// too wide made worse by wrapping.
+TEST(MessageLayoutTest, ATooWideWindowGivesUpFreeRoomFirstThenWrapsItsText)
+{
+    struct Row {
+        const char* fault;
+        double textWidth;
+        std::vector<double> buttons;
+        int areaWidth;
+        double padding;
+        std::optional<double> wrap;
+    };
+    // The window is 300 + 480 + 300 + text + padding wide (the row of one
+    // minimum button is narrower): room for text and padding = area - 1080.
+    const Row rows[] = {
+        {"a window that fits changed", 2000, {100}, 15360, 500, std::nullopt},
+        {"free room kept while the text would wrap", 2000, {100}, 3300, 220, std::nullopt},
+        {"wrapped wider than the room", 20000, {100}, 9000, 0, 7920},
+        {"wrapped into nothing", 20000, {100}, 1500, 0, kMessageLeastWrapWidth},
+    };
+    for (const Row& r : rows) {
+        MessageMeasures m = measures(r.buttons);
+        m.textWidth = r.textWidth;
+        const TextFit fit = fitTextToWidth(m, r.areaWidth);
+        EXPECT_DOUBLE_EQ(fit.textPadding, r.padding) << r.fault;
+        EXPECT_EQ(fit.wrapWidth, r.wrap) << r.fault;
+        if (r.wrap && *r.wrap > kMessageLeastWrapWidth) {
+            m.textWidth = *fit.wrapWidth;
+            m.textPadding = fit.textPadding;
+            EXPECT_EQ(layOutMessage(m, false).width, r.areaWidth) << r.fault;
+        }
+    }
+}
+
+// Catches: a check box whose caption is longer than the space from the
+// button row to the window's edge clipped there, and a short one widening
+// the window.
+TEST(MessageLayoutTest, ALongCheckBoxCaptionWidensTheWindowUntilItFits)
+{
+    for (const double checkWidth : {1000.0, 3000.0, 3001.0, 9000.0}) {
+        MessageMeasures m = measures({300, 1200}, 255);
+        m.checkWidth = checkWidth;
+        const MessageLayout l = layOutMessage(m, true);
+        ASSERT_TRUE(l.checkBox);
+        EXPECT_GE(l.checkBox->width, checkWidth) << checkWidth;
+        EXPECT_EQ(l.checkBox->left + l.checkBox->width, l.width) << "it ends at the window's edge";
+        if (checkWidth <= 3000)
+            EXPECT_EQ(l.width, 3580) << "a caption that fits leaves the window as it is";
+        EXPECT_EQ(l.buttons[0].left, l.checkBox->left) << "the row still starts where the box does";
+    }
+}
+
 // Catches: an eleventh button written past the ten the window has, and
 // lengths that wrap around instead of failing.
 TEST(MessageLayoutTest, MoreThanTenButtonsAndLengthsBeyond32BitsFailTheCall)
@@ -192,6 +248,8 @@ public:
     void refresh() override {}
     int screenWidth() const override { return 15360; }
     int screenHeight() const override { return 11520; }
+    std::vector<ScreenArea> workAreas() const override { return {{0, 0, 15360, 11000}}; }
+    bool positionIsReal() const override { return true; }
 };
 
 // What a test sees of every window the forms made.
@@ -208,6 +266,9 @@ struct WindowRecord {
     bool checked = false;
     std::map<int, QString> buttons;
     int focused = -1;
+    std::optional<double> wrapWidth;
+    int areaWidth = 15360;
+    int width = 0;  // the window's outer width as laid out
 };
 
 class FakeMessageWindow : public MessageWindow {
@@ -226,8 +287,18 @@ public:
     void showIcon(MessageIcon icon, int, int) override { r_.icon = icon; }
     double measureWidth(const QString& text, bool) override { return 60.0 * text.size(); }
     double measureHeight(const QString& text) override { return 195.0 * (text.count(QLatin1Char('\n')) + 1); }
-    void showText(const QString& text, double, double) override { r_.text = text; }
+    std::pair<double, double> measureWrapped(const QString& text, double width) override
+    {
+        const double lines = std::ceil(measureWidth(text, false) / width);
+        return {width, 195.0 * lines};
+    }
+    void showText(const QString& text, double, double, std::optional<double> wrapWidth) override
+    {
+        r_.text = text;
+        r_.wrapWidth = wrapWidth;
+    }
     double checkBoxHeight() const override { return 255; }
+    double checkBoxWidth(const QString& caption) override { return 60.0 * caption.size() + 300; }
     void showCheckBox(const QString& caption, bool checked, const TwipRect&) override
     {
         r_.checkCaption = caption;
@@ -237,8 +308,12 @@ public:
     void showButton(int index, const QString& caption, const TwipRect&) override { r_.buttons[index] = caption; }
     void focusButton(int index) override { r_.focused = index; }
     int nonClientHeight() const override { return 450; }
-    TwipRect workArea() const override { return {0, 0, 15360, 11000}; }
-    void setSize(int w, int h) override { placement_.width_ = w, placement_.height_ = h; }
+    TwipRect workArea() const override { return {0, 0, r_.areaWidth, 11000}; }
+    void setSize(int w, int h) override
+    {
+        placement_.width_ = w, placement_.height_ = h;
+        r_.width = w;
+    }
     void show(bool modal) override { r_.shown = true, r_.modal = modal; }
     void setTopMost(bool on) override { r_.topMost = on; }
 
@@ -302,14 +377,34 @@ protected:
     QMap<QString, QPair<int, int>> stored_;
     int loadedWindows_ = 0;
     bool unattended_ = false;
+    int areaWidth_ = 15360;  // the work area's width of every window made
     // Last: its windows record into the members above.
     MessageForms forms_{env_, [this] {
                             records_.push_back(std::make_unique<WindowRecord>());
+                            records_.back()->areaWidth = areaWidth_;
                             auto w = std::make_unique<FakeMessageWindow>(*records_.back());
                             windows_.push_back(w.get());
                             return w;
                         }};
 };
+
+// Catches: the text of a window too wide for its screen shown unwrapped,
+// or the window laid out from the unwrapped measures.
+TEST_F(MessageFormsTest, ALineTooLongForTheScreenIsWrappedAndTheWindowFits)
+{
+    areaWidth_ = 6000;
+    bool unused = false;
+    const QString text(200, QLatin1Char('w'));  // 12000 twips in one line
+    forms_.MessageForm_Show(text + QStringLiteral("#Ja#Nein#Abbrechen"), QStringLiteral("T"), 0, {}, unused, true);
+    ASSERT_EQ(records_.size(), 1u);
+    ASSERT_TRUE(records_[0]->wrapWidth);
+    EXPECT_DOUBLE_EQ(*records_[0]->wrapWidth, 6000 - 1080);
+    EXPECT_EQ(records_[0]->width, 6000);
+
+    areaWidth_ = 15360;
+    forms_.MessageForm_Show(QStringLiteral("Kurz#Ja"), QStringLiteral("U"), 0, {}, unused, true);
+    EXPECT_FALSE(records_[1]->wrapWidth) << "a text that fits stays one line";
+}
 
 // Catches: a window for an empty text, bChecked touched when nothing was
 // shown.

@@ -1,6 +1,8 @@
 #include "platform/qt/QtAboutWindow.h"
 
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtFormControls.h"
+#include "platform/qt/QtScreens.h"
 #include "platform/qt/SkinQtEngine.h"
 #include "platform/qt/TwipsLayout.h"
 
@@ -38,10 +40,12 @@ const char* const kDisclaimer =
     "Dieses Programm ist urheberrechtlich geschützt. Unbefugte Vervielfältigung oder Verbreitung dieses "
     "Programms oder eines Teils davon kann straf- und zivilrechtlich verfolgt werden.";
 
-// The suite's logo: the letters AVA on a blue tile with a yellow base line.
-QPixmap logo(int size)
+// The suite's logo: the letters AVA on a blue tile with a yellow base line,
+// drawn in device pixels (sharp on a scaled screen), size in logical ones.
+QPixmap logo(int size, qreal devicePixelRatio)
 {
-    QPixmap p(size, size);
+    QPixmap p(QSize(size, size) * devicePixelRatio);
+    p.setDevicePixelRatio(devicePixelRatio);
     p.fill(Qt::transparent);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
@@ -96,7 +100,7 @@ public:
         logoLabel->setObjectName(QStringLiteral("pbLogoBasis"));
         logoLabel->setProperty("qvKind", QStringLiteral("PictureBox"));
         placeInTwips(logoLabel, kLogoBox);
-        logoLabel->setPixmap(logo(logoLabel->width()));
+        logoLabel->setPixmap(logo(logoLabel->width(), devicePixelRatioF()));
         auto* icon = new QLabel(this);
         icon->setObjectName(QStringLiteral("picIcoEmpty"));
         icon->setProperty("qvKind", QStringLiteral("PictureBox"));
@@ -205,9 +209,24 @@ SkinEngine* QtAboutWindow::skinEngine() { return &frm().skin; }
 QString QtAboutWindow::caption() const { return frm().windowTitle(); }
 void QtAboutWindow::setCaption(const QString& text) { frm().setWindowTitle(text); }
 QString QtAboutWindow::title() const { return frm().title->text(); }
-void QtAboutWindow::setTitle(const QString& text) { frm().title->setText(text); }
+void QtAboutWindow::setTitle(const QString& text)
+{
+    frm().title->setText(text);
+    refit();
+}
 QString QtAboutWindow::version() const { return frm().version->text(); }
-void QtAboutWindow::setVersion(const QString& text) { frm().version->setText(text); }
+void QtAboutWindow::setVersion(const QString& text)
+{
+    frm().version->setText(text);
+    refit();
+}
+
+void QtAboutWindow::refit()
+{
+    // Shown already: the new text must not clip either.
+    if (frm().isVisible())
+        fitCaptions(&frm(), WindowGrowth::Grow);
+}
 
 void QtAboutWindow::offerHomepage(const QString& address)
 {
@@ -218,10 +237,10 @@ void QtAboutWindow::offerHomepage(const QString& address)
 void QtAboutWindow::show()
 {
     FrmInfo& f = frm();
+    fitCaptions(&f, WindowGrowth::Grow);
     if (!f.placed) {
         f.placed = true;
-        if (const QScreen* s = f.screen())
-            f.move(s->availableGeometry().center() - f.rect().center());
+        centreOnDefaultScreen(&f);
     }
     f.show();
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))

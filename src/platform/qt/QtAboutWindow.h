@@ -46,6 +46,7 @@ public:
 
 private:
     FrmInfo& frm() const;
+    void refit();
 
     struct Loaded;
     std::unique_ptr<Loaded> loaded_;

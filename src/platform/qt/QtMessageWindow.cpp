@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtFormControls.h"
 #include "platform/qt/QtPlacementWindow.h"
+#include "platform/qt/QtScreens.h"
 #include "platform/qt/TwipsLayout.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -25,40 +27,27 @@ namespace qv::platform {
 namespace {
 
 constexpr int kIconPixels = 32;
+// What the layout adds to a caption's width for the button around it.
+constexpr int kButtonPaddingTwips = 180;
 constexpr double kTwipsPerInch = 1440;
 
-// The icon of each resource name: the desktop's own where its theme has it.
-QIcon iconOf(MessageIcon icon, const QStyle* style)
+// The icon of each resource name, from the server's own set: drawn for 1,
+// 1.5 and 2 device pixels a pixel, so no screen scale gets an upscale or
+// Qt's built-in bitmaps.
+QIcon iconOf(MessageIcon icon)
 {
+    const char* name = "information";
     switch (icon) {
-    case MessageIcon::Critical:
-        return QIcon::fromTheme(QStringLiteral("dialog-error"), style->standardIcon(QStyle::SP_MessageBoxCritical));
-    case MessageIcon::Question:
-        return QIcon::fromTheme(QStringLiteral("dialog-question"), style->standardIcon(QStyle::SP_MessageBoxQuestion));
-    case MessageIcon::Exclamation:
-        return QIcon::fromTheme(QStringLiteral("dialog-warning"), style->standardIcon(QStyle::SP_MessageBoxWarning));
+    case MessageIcon::Critical: name = "error"; break;
+    case MessageIcon::Question: name = "question"; break;
+    case MessageIcon::Exclamation: name = "warning"; break;
     case MessageIcon::Information: break;
     }
-    return QIcon::fromTheme(QStringLiteral("dialog-information"), style->standardIcon(QStyle::SP_MessageBoxInformation));
+    QIcon out;
+    for (int size : {32, 48, 64})
+        out.addFile(QStringLiteral(":/qv/icons/dialog-%1-%2.png").arg(QLatin1String(name)).arg(size), QSize(size, size));
+    return out;
 }
-
-// A placement that remembers whether anything placed the window, so that a
-// window nobody placed is centred.
-class MessagePlacement : public QtPlacementWindow {
-public:
-    using QtPlacementWindow::QtPlacementWindow;
-    bool placed = false;
-    void move(int left, int top) override
-    {
-        placed = true;
-        QtPlacementWindow::move(left, top);
-    }
-    void move(int left, int top, int width, int height) override
-    {
-        placed = true;
-        QtPlacementWindow::move(left, top, width, height);
-    }
-};
 
 }  // namespace
 
@@ -113,7 +102,7 @@ public:
     QLabel* label = nullptr;
     QCheckBox* check = nullptr;
     std::array<QPushButton*, kMessageMaxButtons> buttons{};
-    MessagePlacement placementAdapter{this};
+    QtPlacementWindow placementAdapter{this};
     QtForm formAdapter{this};
     MessageWindow::Events events_;
 
@@ -142,6 +131,18 @@ private:
             copy(args...);
     }
 };
+
+namespace {
+
+// The text's size wrapped at that width (twips) as the label shows it:
+// at blanks, and inside a word only where the word alone is wider.
+QSize wrappedSize(const FrmMessage& f, const QString& text, double width)
+{
+    const QRect bounds(0, 0, f.px(width), QWIDGETSIZE_MAX);
+    return QFontMetrics(f.label->font()).boundingRect(bounds, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text).size();
+}
+
+}  // namespace
 
 struct QtMessageWindow::Loaded {
     QPointer<FrmMessage> frm;
@@ -199,15 +200,26 @@ int QtMessageWindow::iconWidth() const { return static_cast<int>(std::lround(frm
 void QtMessageWindow::showIcon(MessageIcon icon, int left, int top)
 {
     FrmMessage& f = frm();
-    f.imgState->setPixmap(iconOf(icon, f.style()).pixmap(kIconPixels, kIconPixels));
+    f.imgState->setPixmap(iconOf(icon).pixmap(QSize(kIconPixels, kIconPixels), f.devicePixelRatioF()));
     f.imgState->setAccessibleName(resourceNameOf(icon));
     f.imgState->move(f.px(left), f.px(top));
 }
 
 double QtMessageWindow::measureWidth(const QString& text, bool asButton)
 {
-    const QFontMetrics fm(asButton ? frm().buttons[0]->font() : frm().label->font());
-    return frm().twips(fm.size(asButton ? Qt::TextShowMnemonic : 0, text).width());
+    FrmMessage& f = frm();
+    if (!asButton)
+        return f.twips(QFontMetrics(f.label->font()).size(0, text).width());
+    // The layout adds its padding to the caption; the button's own frame and
+    // padding in its style (which a scaled screen or another style may make
+    // larger) must fit in it, or the caption clips.
+    QPushButton* probe = f.buttons[0];
+    const QString shown = probe->text();
+    probe->setText(text);
+    const int needed = probe->sizeHint().width();
+    probe->setText(shown);
+    const int caption = QFontMetrics(probe->font()).size(Qt::TextShowMnemonic, text).width();
+    return std::max(f.twips(caption), f.twips(needed) - kButtonPaddingTwips);
 }
 
 double QtMessageWindow::measureHeight(const QString& text)
@@ -216,15 +228,38 @@ double QtMessageWindow::measureHeight(const QString& text)
     return frm().twips(fm.size(0, text).height());
 }
 
-void QtMessageWindow::showText(const QString& text, double left, double top)
+std::pair<double, double> QtMessageWindow::measureWrapped(const QString& text, double width)
+{
+    // The label keeps the whole width it wraps in: a narrower measure would
+    // let it wrap its lines otherwise than measured.
+    return {width, frm().twips(wrappedSize(frm(), text, width).height())};
+}
+
+void QtMessageWindow::showText(const QString& text, double left, double top, std::optional<double> wrapWidth)
 {
     FrmMessage& f = frm();
     f.label->setText(text);
-    const QSize size = QFontMetrics(f.label->font()).size(0, text);
+    f.label->setWordWrap(wrapWidth.has_value());
+    QSize size = QFontMetrics(f.label->font()).size(0, text);
+    if (wrapWidth)
+        size = {f.px(*wrapWidth), wrappedSize(f, text, *wrapWidth).height()};
     f.label->setGeometry(f.px(left), f.px(top), size.width(), size.height());
 }
 
-double QtMessageWindow::checkBoxHeight() const { return frm().twips(frm().check->sizeHint().height()); }
+double QtMessageWindow::checkBoxHeight() const
+{
+    // With a caption: the box alone may be lower than its text.
+    QCheckBox probe(QStringLiteral("Ag"));
+    probe.setFont(frm().check->font());
+    return frm().twips(std::max(probe.sizeHint().height(), frm().check->sizeHint().height()));
+}
+
+double QtMessageWindow::checkBoxWidth(const QString& caption)
+{
+    QCheckBox probe(caption);
+    probe.setFont(frm().check->font());
+    return frm().twips(probe.sizeHint().width());
+}
 
 void QtMessageWindow::showCheckBox(const QString& caption, bool checked, const TwipRect& place)
 {
@@ -263,7 +298,10 @@ int QtMessageWindow::nonClientHeight() const
 TwipRect QtMessageWindow::workArea() const
 {
     const FrmMessage& f = frm();
-    const QScreen* screen = f.screen() ? f.screen() : QGuiApplication::primaryScreen();
+    // The screen the window lies on now (placed or centred already).
+    const QScreen* screen = QGuiApplication::screenAt(f.geometry().center());
+    if (!screen)
+        screen = defaultScreen();
     const QRect a = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     auto t = [&f](int v) { return static_cast<int>(std::lround(f.twips(v))); };
     return {t(a.x()), t(a.y()), t(a.width()), t(a.height())};
@@ -273,13 +311,8 @@ void QtMessageWindow::setSize(int width, int height)
 {
     FrmMessage& f = frm();
     f.setFixedSize(f.px(width), f.px(height - nonClientHeight()));
-    if (f.placementAdapter.placed)
-        return;
-    const QScreen* screen = f.screen() ? f.screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect a = screen->availableGeometry();
-        f.QWidget::move(a.x() + (a.width() - f.width()) / 2, a.y() + (a.height() - f.height()) / 2);
-    }
+    if (!f.placementAdapter.placed)
+        centreOnDefaultScreen(&f);
 }
 
 void QtMessageWindow::show(bool modal)

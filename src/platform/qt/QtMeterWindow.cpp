@@ -1,11 +1,15 @@
 #include "platform/qt/QtMeterWindow.h"
 
 #include "core/WindowOwner.h"
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtFormControls.h"
 #include "platform/qt/QtPlacementWindow.h"
+#include "platform/qt/QtScreens.h"
 #include "platform/qt/SkinQtEngine.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -36,22 +40,37 @@ constexpr Box kLabelBox{135, 900, 4275, 495};
 constexpr Box kBarBox{kMeterBarLeft, 1530, kMeterBarDesignWidth, 315};
 constexpr Box kCancelBox{4560, 1500, 1005, 315};
 
-// The cancel button: only a mouse button going down counts as a cancel
-// press; a click (also by the keyboard) does nothing.
+// The cancel button: a mouse button going down is a cancel press, and so
+// is its underlined mnemonic (Alt+A) for who works without a mouse; a click
+// (Space on the focused button, a program's click) does nothing, so a key
+// meant for the client's window that lands on the meter cancels nothing.
 class CancelButton : public QPushButton {
 public:
-    CancelButton(const QString& text, QWidget* parent) : QPushButton(text, parent) { setMouseTracking(true); }
+    CancelButton(const QString& text, QWidget* parent);
 
     std::function<void()> pressed;
     std::function<void()> focused;
 
-protected:
-    void mousePressEvent(QMouseEvent* e) override
+    void press()
     {
-        QPushButton::mousePressEvent(e);
         // A copy: the handler may unload the window and its owner.
         if (const auto handler = pressed)
             handler();
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Shortcut && isVisible() && isEnabled()) {
+            press();
+            return true;
+        }
+        return QPushButton::event(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QPushButton::mousePressEvent(e);
+        press();
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
@@ -66,6 +85,48 @@ protected:
             handler();
     }
 };
+
+// The cancel button as assistive technology sees it: its "Press" action is
+// a cancel press (a screen reader's user presses deliberately), where the
+// standard button's action would only click it, which does nothing.
+class CancelAccessible : public QAccessibleWidget {
+public:
+    explicit CancelAccessible(CancelButton* button) : QAccessibleWidget(button, QAccessible::Button), button_(button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QString(button_->text()).remove(QLatin1Char('&'));
+        if (t == QAccessible::Accelerator)
+            return button_->shortcut().toString(QKeySequence::NativeText);
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && button_->isEnabled())
+            button_->press();
+    }
+
+private:
+    CancelButton* button_;
+};
+
+QAccessibleInterface* cancelAccessible(const QString&, QObject* object)
+{
+    auto* button = dynamic_cast<CancelButton*>(object);
+    return button ? new CancelAccessible(button) : nullptr;
+}
+
+CancelButton::CancelButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    setMouseTracking(true);
+    // Setting the caption in the base's constructor asked for the button's
+    // accessible while it was a plain button yet: made anew, it is ours.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
+    if (made && !dynamic_cast<CancelAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
 
 }  // namespace
 
@@ -106,6 +167,11 @@ public:
         bar->setRange(0, kBarScale);
         place(bar, kBarBox);
 
+        static const bool accessibleCancel = [] {
+            QAccessible::installFactory(cancelAccessible);
+            return true;
+        }();
+        Q_UNUSED(accessibleCancel);
         cancel = new CancelButton(QStringLiteral("&Abbrechen"), this);
         cancel->setObjectName(QStringLiteral("cmdCancel"));
         place(cancel, kCancelBox);
@@ -155,6 +221,7 @@ public:
     QPointer<QMovie> movie;
     QTimer timerCancel;
     bool activateArmed = true;  // enabled in the design, without an interval
+    bool hasPlace = false;  // set by its client (lLeft, lTop) or centred once
     // Something visible changed since the last forced repaint. Most updates
     // of a long loop do not move the bar by a pixel; those need no painting.
     bool paintPending = true;
@@ -178,6 +245,15 @@ protected:
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
         }
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        // Escape cancels as the button does, while the button is offered.
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && cancel->isVisible() && cancel->isEnabled()) {
+            cancel->press();
+            return;
+        }
+        QWidget::keyPressEvent(e);
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -321,6 +397,14 @@ void QtMeterWindow::setStripVisible(bool visible)
 bool QtMeterWindow::isVisible() const { return frm().isVisible(); }
 void QtMeterWindow::show()
 {
+    FrmMeter& f = frm();
+    fitCaptions(&f, WindowGrowth::Grow);
+    // A meter without a stored place (nor one its client gave) opens where
+    // the user looks: centred on the active window's screen.
+    if (!f.placementAdapter.placed && !f.hasPlace) {
+        centreOnDefaultScreen(&f);
+        f.hasPlace = true;
+    }
     frm().show();
     frm().paintPending = true;
 }
@@ -351,8 +435,16 @@ std::int32_t QtMeterWindow::handle() { return static_cast<std::int32_t>(static_c
 
 int QtMeterWindow::left() const { return frm().twips(frm().pos().x()); }
 int QtMeterWindow::top() const { return frm().twips(frm().pos().y()); }
-void QtMeterWindow::setLeft(int twips) { frm().move(frm().px(twips), frm().pos().y()); }
-void QtMeterWindow::setTop(int twips) { frm().move(frm().pos().x(), frm().px(twips)); }
+void QtMeterWindow::setLeft(int twips)
+{
+    frm().hasPlace = true;
+    frm().move(frm().px(twips), frm().pos().y());
+}
+void QtMeterWindow::setTop(int twips)
+{
+    frm().hasPlace = true;
+    frm().move(frm().pos().x(), frm().px(twips));
+}
 
 void QtMeterWindow::repaint()
 {

@@ -1,8 +1,10 @@
 #pragma once
 // The progress window (frmMeter) on Qt: caption, animation strip (QMovie),
 // description, progress bar and cancel button, laid out in twips of the
-// screen's logical DPI, fixed size. The cancel button reacts to a mouse
-// button going down only; its click (also by the keyboard) does nothing.
+// screen's logical DPI, fixed size (wider where the cancel button's caption
+// needs it). The cancel button reacts to a mouse button going down, to its
+// mnemonic (Alt+A) and to Escape; its click (Space, a program's) does
+// nothing.
 // Unloading deletes the widget later, so it may be asked for from inside
 // one of the window's own event handlers.
 

@@ -1,5 +1,7 @@
 #include "platform/qt/QtPlacementWindow.h"
 
+#include "platform/qt/QtScreens.h"
+
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
@@ -49,10 +51,15 @@ BorderStyle QtPlacementWindow::borderStyle() const
 
 QString QtPlacementWindow::placementTag() const { return window_->property("qvPlacementTag").toString(); }
 
-void QtPlacementWindow::move(int left, int top) { window_->move(toPixels(left), toPixels(top)); }
+void QtPlacementWindow::move(int left, int top)
+{
+    placed = true;
+    window_->move(toPixels(left), toPixels(top));
+}
 
 void QtPlacementWindow::move(int left, int top, int width, int height)
 {
+    placed = true;
     window_->move(toPixels(left), toPixels(top));
     window_->resize(toPixels(width), toPixels(height));
 }
@@ -79,5 +86,8 @@ int QtPlacementWindow::screenHeight() const
     const QScreen* s = window_->screen();
     return s ? toTwips(s->geometry().height()) : 0;
 }
+
+std::vector<ScreenArea> QtPlacementWindow::workAreas() const { return workAreasInTwips(window_); }
+bool QtPlacementWindow::positionIsReal() const { return windowPositionsAreReal(); }
 
 }  // namespace qv::platform

@@ -29,6 +29,12 @@ public:
     void refresh() override;
     int screenWidth() const override;
     int screenHeight() const override;
+    std::vector<ScreenArea> workAreas() const override;
+    bool positionIsReal() const override;
+
+    // Whether anything placed the window through this adapter (a stored
+    // placement, the logic): a window nobody placed gets the default place.
+    bool placed = false;
 
 private:
     int toTwips(int px) const;

@@ -1,5 +1,6 @@
 #include "platform/qt/QtSplashWindow.h"
 
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtFormControls.h"
 #include "platform/qt/QtPlacementWindow.h"
 #include "platform/qt/TwipsLayout.h"
@@ -185,11 +186,23 @@ void QtSplashWindow::useBackground(SplashBackground picture)
 }
 
 QString QtSplashWindow::title() const { return frm().title->text(); }
-void QtSplashWindow::setTitle(const QString& text) { frm().title->setText(text); }
+void QtSplashWindow::setTitle(const QString& text)
+{
+    frm().title->setText(text);
+    fitCaptions(&frm(), WindowGrowth::Fixed);
+}
 QString QtSplashWindow::longName() const { return frm().longName->text(); }
-void QtSplashWindow::setLongName(const QString& text) { frm().longName->setText(shownLines(text)); }
+void QtSplashWindow::setLongName(const QString& text)
+{
+    frm().longName->setText(shownLines(text));
+    fitCaptions(&frm(), WindowGrowth::Fixed);
+}
 QString QtSplashWindow::version() const { return frm().version->text(); }
-void QtSplashWindow::setVersion(const QString& text) { frm().version->setText(text); }
+void QtSplashWindow::setVersion(const QString& text)
+{
+    frm().version->setText(text);
+    fitCaptions(&frm(), WindowGrowth::Fixed);
+}
 
 void QtSplashWindow::setTopMost()
 {
@@ -219,6 +232,8 @@ void QtSplashWindow::setAlpha(int byAlpha)
 void QtSplashWindow::show()
 {
     FrmSplash& f = frm();
+    // The pictures fill the window: a long title grows over them, not the window.
+    fitCaptions(&f, WindowGrowth::Fixed);
     f.show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         f.raise();
