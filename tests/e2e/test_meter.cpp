@@ -139,8 +139,9 @@ TEST_F(MeterTest, AMeterWithoutAUsablePlaceOpensCentred)
     for (const auto& [what, record] : rows) {
         SCOPED_TRACE(what);
         // Each row a server of its own, which reads the settings new.
-        if (const qint64 previous = serverPid())
+        if (const qint64 previous = serverPid()) {
             ASSERT_TRUE(waitForExit(previous));
+        }
         writeSettings(installedSettings() + record);
         auto c = client();
         client::Meter meter(c);

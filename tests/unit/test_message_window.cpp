@@ -183,8 +183,9 @@ TEST(MessageLayoutTest, ALongCheckBoxCaptionWidensTheWindowUntilItFits)
         ASSERT_TRUE(l.checkBox);
         EXPECT_GE(l.checkBox->width, checkWidth) << checkWidth;
         EXPECT_EQ(l.checkBox->left + l.checkBox->width, l.width) << "it ends at the window's edge";
-        if (checkWidth <= 3000)
+        if (checkWidth <= 3000) {
             EXPECT_EQ(l.width, 3580) << "a caption that fits leaves the window as it is";
+        }
         EXPECT_EQ(l.buttons[0].left, l.checkBox->left) << "the row still starts where the box does";
     }
 }
