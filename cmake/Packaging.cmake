@@ -25,6 +25,9 @@ set(CPACK_WARN_ON_ABSOLUTE_INSTALL_DESTINATION OFF)
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME qv-runtime)
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "dbus")
+# A Wayland session without XWayland draws the windows through Qt's Wayland
+# platform.
+set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_SERVER_DESCRIPTION "shared runtime server of the qv construction suite
 Started by the D-Bus session bus for each user: settings, post bus,
 translation, progress meter, message windows, clipboard, registry.")

@@ -42,10 +42,12 @@ TEST(ServerCommandLine, AnswersHelpAndVersionAndRefusesTheRest)
         const std::string err = testing::internal::GetCapturedStderr();
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
         EXPECT_EQ(status, c.status);
-        if (c.args.size() == 1 && std::string(c.args.front()) == "--version")
+        if (c.args.size() == 1 && std::string(c.args.front()) == "--version") {
             EXPECT_EQ(out, "qv_Runtime " QV_TEST_VERSION "\n");
-        if (status == 2)
+        }
+        if (status == 2) {
             EXPECT_NE(err.find("Usage: qv_Runtime"), std::string::npos);
+        }
     }
 }
 
