@@ -63,6 +63,11 @@ TEST_F(MessageBoxTest, AnUnattendedClientsBoxIsAnsweredUnseenWhileAnothersShows)
                                                         {wire::BusValue::boolean(true)}));
          }, false},
     };
+    // Another application holds the server meanwhile: each script's client
+    // leaves before the next one comes, and the fixture lets an idle server
+    // end at once, which would race the next client's first call.
+    auto keeper = client();
+    client::Misc kept(keeper);
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         auto script = client();
