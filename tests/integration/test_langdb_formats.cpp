@@ -285,11 +285,7 @@ class LangDbPoGettext : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QStringList missing;
-        for (const char* tool : {"msgfmt", "msgcat"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                missing << QStringLiteral("gettext's ") + QLatin1String(tool);
-        QV_REQUIRE_TOOLS(missing);
+        QV_REQUIRE_TOOLS(qv::test::missingPrograms({"msgfmt", "msgcat"}, QStringLiteral("gettext's ")));
         ASSERT_TRUE(dir.isValid());
     }
 

@@ -24,11 +24,7 @@ class LangDbGettext : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QStringList missing;
-        for (const char* tool : {"msgfmt", "msgmerge", "msginit", "msgcat"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                missing << QStringLiteral("gettext's ") + QLatin1String(tool);
-        QV_REQUIRE_TOOLS(missing);
+        QV_REQUIRE_TOOLS(qv::test::missingPrograms({"msgfmt", "msgmerge", "msginit", "msgcat"}, QStringLiteral("gettext's ")));
         ASSERT_TRUE(dir.isValid());
         db = dir.filePath("Language2.qv3db");
         ASSERT_EQ(langdb({"create", db, "--code", "2=en", "--code", "3=ru", "--code", "4=fr"}), 0) << err.toStdString();

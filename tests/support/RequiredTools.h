@@ -6,14 +6,28 @@
 // tests need, so a missing program is a broken set-up, and a skip would
 // hide the tests it stops.
 
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 
 namespace qv::test {
 
 inline bool missingToolsFailTheTest() { return qEnvironmentVariableIsSet("CI"); }
+
+// The programs of `names` that are not on the PATH, each after `prefix`
+// ("gettext's msgfmt"), for QV_REQUIRE_TOOLS.
+inline QStringList missingPrograms(std::initializer_list<const char*> names, const QString& prefix = {})
+{
+    QStringList missing;
+    for (const char* name : names)
+        if (QStandardPaths::findExecutable(QLatin1String(name)).isEmpty())
+            missing << prefix + QLatin1String(name);
+    return missing;
+}
 
 }  // namespace qv::test
 

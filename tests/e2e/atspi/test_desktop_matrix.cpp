@@ -113,11 +113,7 @@ protected:
 
     void SetUp() override
     {
-        QStringList missing;
-        for (const char* tool : {"xprop", "import"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                missing << QLatin1String(tool);
-        QV_REQUIRE_TOOLS(missing);
+        QV_REQUIRE_TOOLS(qv::test::missingPrograms({"xprop", "import"}));
         DisplayFixture::SetUp();
     }
     void TearDown() override
