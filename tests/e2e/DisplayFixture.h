@@ -22,6 +22,19 @@ protected:
     void TearDown() override;
     void prepareServerEnvironment(QProcessEnvironment& e) override;
 
+    // Presses the button `button` of the window `title` as a screen reader does.
+    bool press(const QString& title, const QString& button)
+    {
+        return display_.act(title, QStringLiteral("push button"), button, QStringLiteral("Press"));
+    }
+    // A qvctl's exit status once it ended (-1 when it did not within 20 s).
+    int exitOf(QProcess* p)
+    {
+        if (!waitUntil([p] { return p->state() == QProcess::NotRunning; }, 20000))
+            return -1;
+        return p->exitCode();
+    }
+
     XvfbDisplay display_;
 
 private:

@@ -320,17 +320,6 @@ INSTANTIATE_TEST_SUITE_P(
 class WaylandSessionTest : public DisplayFixture {
 protected:
     explicit WaylandSessionTest(Desktop::Kind kind) : DisplayFixture(true, QStringLiteral("C.UTF-8"), {kind, kLaptop, QString()}) {}
-
-    bool press(const QString& title, const QString& button)
-    {
-        return display_.act(title, QStringLiteral("push button"), button, QStringLiteral("Press"));
-    }
-    int exitOf(QProcess* p)
-    {
-        if (!waitUntil([p] { return p->state() == QProcess::NotRunning; }, 20000))
-            return -1;
-        return p->exitCode();
-    }
 };
 
 class WaylandWithXTest : public WaylandSessionTest {

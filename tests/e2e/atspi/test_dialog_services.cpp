@@ -59,12 +59,6 @@ protected:
         });
         return calls;
     }
-    int exitOf(QProcess* p)
-    {
-        if (!waitUntil([p] { return p->state() == QProcess::NotRunning; }, 20000))
-            return -1;
-        return p->exitCode();
-    }
 
     QTemporaryDir bin_;
 };

@@ -50,17 +50,6 @@ protected:
                 shown.push_back(b);
         return shown;
     }
-    bool press(const QString& title, const QString& button)
-    {
-        return display_.act(title, QStringLiteral("push button"), button, QStringLiteral("Press"));
-    }
-    // qvctl's exit status once it ended (-1 when it did not).
-    int exitOf(QProcess* p)
-    {
-        if (!waitUntil([p] { return p->state() == QProcess::NotRunning; }, 20000))
-            return -1;
-        return p->exitCode();
-    }
 };
 
 // ---- geometry ---------------------------------------------------------------
