@@ -101,25 +101,31 @@ def _queue_incoming(sink, message):
         GLib.idle_add(_serve_incoming)
 
 
-def _wait(done, timeout=None):
+def _wait(done, timeout=None, poll=None):
     """Turns the main context until done() holds (or timeout seconds pass),
-    serving this process's sinks meanwhile. False on timeout."""
+    serving this process's sinks meanwhile. False on timeout. With poll,
+    done() is also asked every poll seconds, for what no event announces."""
     context = GLib.MainContext.default()
     deadline = None if timeout is None else time.monotonic() + timeout
-    while not done():
-        if deadline is not None:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return False
-            fired = []
-            timer = GLib.timeout_add(max(1, int(left * 1000)), lambda: fired.append(True))
-            context.iteration(True)
-            if not fired:
-                GLib.source_remove(timer)
-        else:
-            context.iteration(True)
-        _serve_incoming()
-    return True
+    ticker = GLib.timeout_add(int(poll * 1000), lambda: True) if poll else None
+    try:
+        while not done():
+            if deadline is not None:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return False
+                fired = []
+                timer = GLib.timeout_add(max(1, int(left * 1000)), lambda: fired.append(True))
+                context.iteration(True)
+                if not fired:
+                    GLib.source_remove(timer)
+            else:
+                context.iteration(True)
+            _serve_incoming()
+        return True
+    finally:
+        if ticker is not None:
+            GLib.source_remove(ticker)
 
 
 # ---- one connection: the bus, or straight to the server --------------------
@@ -160,10 +166,16 @@ class _Link:
     def call(self, destination, path, interface, member, signature="", args=()):
         """The reply message (a return or an error) of a call, waited for."""
         replies = []
-        self.dbus.send_message_with_reply(self.message(destination, path, interface, member, signature, args),
-                                          replies.append, _NO_TIMEOUT, require_main_loop=True)
-        _wait(lambda: replies)
-        return replies[0]
+        message = self.message(destination, path, interface, member, signature, args)
+        self.dbus.send_message_with_reply(message, replies.append, _NO_TIMEOUT, require_main_loop=True)
+        # A connection that closes before it answers (a server reached just
+        # as it ended) can leave the call pending for ever: its end is
+        # looked for too, and answers as a disconnection.
+        _wait(lambda: replies or not self.is_open(), poll=0.1)
+        if replies:
+            return replies[0]
+        return dbus.lowlevel.ErrorMessage(message, "org.freedesktop.DBus.Error.Disconnected",
+                                          "the connection closed before the server answered")
 
     def send(self, destination, path, interface, member, signature="", args=()):
         m = self.message(destination, path, interface, member, signature, args)

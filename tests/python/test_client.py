@@ -5,6 +5,8 @@ their numbers, references given back (the server ends after its last
 client), and what an unattended client hears of the boxes nobody saw."""
 
 import gc
+import subprocess
+import sys
 
 import pytest
 
@@ -199,3 +201,35 @@ def test_an_unattended_client_hears_of_the_boxes_answered_unseen(bus, route):
     assert script.take_answered_boxes() == []
     assert person.create("qv_Misc").WinPfad("NOPE") == ""
     assert person.take_answered_boxes() == []
+
+
+CLOSES_UNANSWERED = r"""
+import os, socket, sys, threading
+import dbus.connection
+from qv_runtime import _client
+
+path = os.path.join(sys.argv[1], "peer")
+listener = socket.socket(socket.AF_UNIX)
+listener.bind(path)
+listener.listen(1)
+
+def take_and_close():
+    peer, _ = listener.accept()
+    peer.recv(4096)  # the start of the authentication, never answered
+    peer.close()
+
+threading.Thread(target=take_and_close, daemon=True).start()
+link = _client._Link(dbus.connection.Connection("unix:path=" + path, mainloop=_client._main_loop), True, [])
+reply = link.call(None, "/qv_Runtime", "qv_Runtime.Factory", "CreateObject", "s", ("qv_Runtime.qv_Misc",))
+print(reply.get_error_name())
+"""
+
+
+def test_a_call_whose_connection_closes_unanswered_fails_instead_of_waiting(tmp_path):
+    # A server reached on its direct socket just as it ends takes the
+    # connection and closes it: the call must end (create() then asks the
+    # next server) rather than wait for ever. Its own process, so a call
+    # that waits fails this test instead of hanging the suite.
+    done = subprocess.run([sys.executable, "-c", CLOSES_UNANSWERED, str(tmp_path)], capture_output=True, text=True,
+                          timeout=30)
+    assert done.stdout.strip() == "org.freedesktop.DBus.Error.Disconnected", done.stderr
