@@ -128,6 +128,15 @@ def _wait(done, timeout=None, poll=None):
             GLib.source_remove(ticker)
 
 
+def _drain():
+    """Serves what is ready in the main context without waiting."""
+    context = GLib.MainContext.default()
+    for _ in range(1000):
+        if not context.iteration(False):
+            break
+    _serve_incoming()
+
+
 # ---- one connection: the bus, or straight to the server --------------------
 
 AnsweredBox = collections.namedtuple("AnsweredBox", "title text style answer")
@@ -172,6 +181,10 @@ class _Link:
         # as it ended) can leave the call pending for ever: its end is
         # looked for too, and answers as a disconnection.
         _wait(lambda: replies or not self.is_open(), poll=0.1)
+        if not replies:
+            # What came in before the end is still to be handed out (a
+            # server that answers its last call and ends).
+            _drain()
         if replies:
             return replies[0]
         return dbus.lowlevel.ErrorMessage(message, "org.freedesktop.DBus.Error.Disconnected",
