@@ -16,6 +16,7 @@
 #include <csignal>
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,7 +163,9 @@ QStringList XvfbDisplay::missingTools(bool accessibility, const Desktop& desktop
     QStringList missing;
     QStringList tools{QStringLiteral("xdotool")};
     if (desktop.wayland())
-        tools << QStringLiteral("weston");
+        tools << (desktop.compositor == Desktop::Compositor::Mutter ? QStringLiteral("mutter") : QStringLiteral("weston"));
+    if (desktop.compositor == Desktop::Compositor::Mutter)
+        tools << QStringLiteral("xprop") << QStringLiteral("xwininfo") << QStringLiteral("dbus-daemon");
     if (desktop.kind != Desktop::Kind::Wayland)
         tools << QStringLiteral("Xvfb");  // the display, or the accessibility bus's
     if (desktop.kind == Desktop::Kind::Wayland)
@@ -193,51 +196,107 @@ bool XvfbDisplay::start()
     // bus and its readers alone; the server never sees it.
     if (!desktop_.x11() && !startXvfb(accessibilityX_, accessibilityDisplay_))
         return false;
-    return startWeston();
+    return desktop_.compositor == Desktop::Compositor::Mutter ? startMutter() : startWeston();
 }
 
 QString XvfbDisplay::accessibilityDisplay() const { return desktop_.x11() ? display_ : accessibilityDisplay_; }
 
-bool XvfbDisplay::startWeston()
+QProcessEnvironment XvfbDisplay::compositorEnvironment()
 {
-    // Its own runtime folder: the socket, XWayland's lock and nothing of
-    // another test's compositor.
+    // Its own runtime folder: the socket, XWayland's lock and cookie, and
+    // nothing of another test's compositor.
     static int used = 0;
-    runtimeDir_ = QDir::temp().filePath(QStringLiteral("qvtest-weston-%1-%2").arg(QCoreApplication::applicationPid()).arg(used++));
+    runtimeDir_ = QDir::temp().filePath(QStringLiteral("qvtest-wayland-%1-%2").arg(QCoreApplication::applicationPid()).arg(used++));
     QDir(runtimeDir_).removeRecursively();
-    if (!QDir().mkpath(runtimeDir_) || !QFile::setPermissions(runtimeDir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        return false;
+    QDir().mkpath(runtimeDir_);
+    QFile::setPermissions(runtimeDir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     waylandDisplay_ = QStringLiteral("wayland-qvtest");
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
     e.remove(QStringLiteral("DISPLAY"));
     e.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    xvfb_.setProcessEnvironment(e);
+    e.remove(QStringLiteral("XAUTHORITY"));
     xvfb_.setProcessChannelMode(QProcess::MergedChannels);
     endWithTheTest(xvfb_);
+    return e;
+}
+
+bool XvfbDisplay::startWeston()
+{
+    xvfb_.setProcessEnvironment(compositorEnvironment());
     QStringList args{QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + waylandDisplay_,
                      QStringLiteral("--width=%1").arg(desktop_.screen.width()),
                      QStringLiteral("--height=%1").arg(desktop_.screen.height()), QStringLiteral("--idle-time=0")};
     if (desktop_.x11())
         args << QStringLiteral("--xwayland");
     xvfb_.start(QStringLiteral("weston"), args);
-    if (!xvfb_.waitForStarted(10000))
+    // XWayland itself starts with the first client.
+    return xvfb_.waitForStarted(10000) && waitForCompositor("xserver listening on display ");
+}
+
+bool XvfbDisplay::startMutter()
+{
+    QProcessEnvironment e = compositorEnvironment();
+    // Mutter makes XWayland's sockets in /tmp/.X11-unix, as an X server does.
+    if (::mkdir("/tmp/.X11-unix", 01777) == 0)
+        ::chmod("/tmp/.X11-unix", 01777);
+    // A session bus of its own: the test's bus starts later, and mutter
+    // keeps its names there.
+    compositorBus_.setProcessEnvironment(e);
+    endWithTheTest(compositorBus_);
+    compositorBus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (!compositorBus_.waitForReadyRead(10000))
         return false;
-    // Ready once its socket is there and, with XWayland, it names the X
-    // display it listens on (XWayland itself starts with the first client).
+    e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(compositorBus_.readLine()).trimmed());
+    xvfb_.setProcessEnvironment(e);
+    QStringList args{QStringLiteral("--headless"), QStringLiteral("--wayland"), QStringLiteral("--wayland-display=") + waylandDisplay_,
+                     QStringLiteral("--virtual-monitor=%1x%2").arg(desktop_.screen.width()).arg(desktop_.screen.height())};
+    if (!desktop_.x11())
+        args << QStringLiteral("--no-x11");
+    xvfb_.start(QStringLiteral("mutter"), args);
+    if (!xvfb_.waitForStarted(10000) || !waitForCompositor("Using public X11 display "))
+        return false;
+    if (!desktop_.x11())
+        return true;
+    xauthority_ = QDir(runtimeDir_).entryInfoList({QStringLiteral(".mutter-Xwaylandauth.*")}, QDir::Files | QDir::Hidden).value(0).filePath();
+    // Up once its window manager runs on the X display: a window mapped
+    // before is placed by nobody.
+    return serveUntil(
+        [&] {
+            return runServing(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, xEnvironment())
+                .contains(QStringLiteral("window id"));
+        },
+        20000);
+}
+
+bool XvfbDisplay::waitForCompositor(const QByteArray& marker)
+{
     QByteArray log;
     const bool up = serveUntil(
         [&] {
             log += xvfb_.readAll();
-            const qsizetype at = log.indexOf("xserver listening on display ");
-            if (desktop_.x11() && at >= 0 && log.indexOf('\n', at) > 0) {
-                display_ = QString::fromUtf8(log.mid(at + 29, log.indexOf('\n', at) - at - 29)).trimmed();
+            const qsizetype at = log.indexOf(marker);
+            const qsizetype lineEnd = at < 0 ? -1 : log.indexOf('\n', at);
+            if (desktop_.x11() && lineEnd > 0) {
+                // "...display :0" (weston) or "...display :0, (using :1 for managed services)" (mutter)
+                display_ = QString::fromUtf8(log.mid(at + marker.size(), lineEnd - at - marker.size())).section(QLatin1Char(','), 0, 0).trimmed();
             }
             return QFile::exists(QDir(runtimeDir_).filePath(waylandDisplay_)) && (!desktop_.x11() || !display_.isEmpty());
         },
         20000);
-    westonLog_ = log;
+    compositorLog_ += log;
     return up;
+}
+
+QProcessEnvironment XvfbDisplay::xEnvironment(const QString& display) const
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DISPLAY"), display);
+    if (xauthority_.isEmpty())
+        e.remove(QStringLiteral("XAUTHORITY"));
+    else
+        e.insert(QStringLiteral("XAUTHORITY"), xauthority_);
+    return e;
 }
 
 bool XvfbDisplay::startXvfb(QProcess& xvfb, QString& display)
@@ -275,8 +334,11 @@ void XvfbDisplay::prepareServerEnvironment(QProcessEnvironment& e, bool accessib
     e.remove(QStringLiteral("QT_QPA_PLATFORM"));
     e.remove(QStringLiteral("WAYLAND_DISPLAY"));
     e.remove(QStringLiteral("DISPLAY"));
+    e.remove(QStringLiteral("XAUTHORITY"));
     if (!display_.isEmpty())
         e.insert(QStringLiteral("DISPLAY"), display_);
+    if (!xauthority_.isEmpty())
+        e.insert(QStringLiteral("XAUTHORITY"), xauthority_);
     if (desktop_.wayland()) {
         // As a desktop session sets them.
         e.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay_);
@@ -292,9 +354,8 @@ void XvfbDisplay::prepareServerEnvironment(QProcessEnvironment& e, bool accessib
 bool XvfbDisplay::startAccessibility(const QString& sessionBusAddress)
 {
     sessionBus_ = sessionBusAddress;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment e = xEnvironment(accessibilityDisplay());
     e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBusAddress);
-    e.insert(QStringLiteral("DISPLAY"), accessibilityDisplay());
     e.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
     launcher_.setProcessEnvironment(e);
     launcher_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -323,17 +384,20 @@ void XvfbDisplay::stop()
         // Terminated, Xvfb removes its lock and socket; killed, it leaves
         // them for the next Xvfb to clear, which races with others starting
         // at the same moment (two of them then share a display number).
-        // Weston ends its XWayland the same way.
+        // A compositor ends its XWayland the same way.
         xvfb_.terminate();
         if (!xvfb_.waitForFinished(5000)) {
             xvfb_.kill();
             xvfb_.waitForFinished(5000);
         }
     }
-    if (accessibilityX_.state() != QProcess::NotRunning) {
-        accessibilityX_.terminate();
-        accessibilityX_.waitForFinished(5000);
+    for (QProcess* p : {&accessibilityX_, &compositorBus_}) {
+        if (p->state() != QProcess::NotRunning) {
+            p->terminate();
+            p->waitForFinished(5000);
+        }
     }
+    xauthority_.clear();
     if (!runtimeDir_.isEmpty())
         QDir(runtimeDir_).removeRecursively();
 }
@@ -341,17 +405,18 @@ void XvfbDisplay::stop()
 QString XvfbDisplay::report()
 {
     return QStringLiteral("%1 %2: %3; its output:\n%4")
-        .arg(desktop_.wayland() ? QStringLiteral("weston") : QStringLiteral("Xvfb"), display_,
+        .arg(!desktop_.wayland()                                      ? QStringLiteral("Xvfb")
+             : desktop_.compositor == Desktop::Compositor::Mutter ? QStringLiteral("mutter")
+                                                                  : QStringLiteral("weston"),
+             display_,
              xvfb_.state() == QProcess::Running ? QStringLiteral("running")
                                                 : QStringLiteral("ended with %1").arg(xvfb_.exitCode()),
-             QString::fromLocal8Bit(westonLog_ + xvfb_.readAllStandardError() + xvfb_.readAllStandardOutput()));
+             QString::fromLocal8Bit(compositorLog_ + xvfb_.readAllStandardError() + xvfb_.readAllStandardOutput()));
 }
 
 QString XvfbDisplay::xdotool(const QStringList& args) const
 {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("DISPLAY"), display_);
-    return runServing(QStringLiteral("xdotool"), args, e);
+    return runServing(QStringLiteral("xdotool"), args, xEnvironment());
 }
 
 QString XvfbDisplay::waitForWindow(const QString& title, int timeoutMs) const
@@ -379,9 +444,8 @@ bool XvfbDisplay::answer(const QString& title, const QString& key) const
 
 QString XvfbDisplay::runAccessibility(const QStringList& args) const
 {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment e = xEnvironment(accessibilityDisplay());
     e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus_);
-    e.insert(QStringLiteral("DISPLAY"), accessibilityDisplay());
     e.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
     return runServing(python(), QStringList{QStringLiteral("-c"), QLatin1String(kAtSpiScript)} + args, e);
 }

@@ -49,13 +49,17 @@ struct AccessibleWindow {
 };
 
 // What the server draws on: an X server alone (Xvfb), or a Wayland
-// compositor (weston, headless) as a desktop session runs it, with an
-// X server for X11 programs (XWayland) or without one.
+// compositor (headless) as a desktop session runs it, with an X server for
+// X11 programs (XWayland) or without one. Weston's X window manager places
+// X windows itself; mutter's (GNOME's) lets them place themselves, as KDE's
+// does.
 struct Desktop {
     enum class Kind { Xvfb, Wayland, WaylandWithoutX };
+    enum class Compositor { Weston, Mutter };
     Kind kind = Kind::Xvfb;
     QSize screen{1024, 768};  // in device pixels
     QString scale;             // the server's QT_SCALE_FACTOR; empty: none
+    Compositor compositor = Compositor::Weston;
 
     bool wayland() const { return kind != Kind::Xvfb; }
     bool x11() const { return kind != Kind::WaylandWithoutX; }
@@ -76,6 +80,9 @@ public:
     bool start();
     // The X display (empty on a Wayland desktop without X).
     QString display() const { return display_; }
+    // An environment whose X programs reach that display (XWayland under
+    // mutter wants its cookie).
+    QProcessEnvironment xEnvironment() const { return xEnvironment(display_); }
     const Desktop& desktop() const { return desktop_; }
 
     // What the server needs to draw on this display (and, with
@@ -126,16 +133,24 @@ private:
     // own where the server has none.
     QString accessibilityDisplay() const;
     bool startWeston();
+    bool startMutter();
+    // Waits until the compositor's socket is there and, with XWayland, its
+    // log has named the X display in the text after `marker`.
+    bool waitForCompositor(const QByteArray& marker);
+    QProcessEnvironment xEnvironment(const QString& display) const;
+    QProcessEnvironment compositorEnvironment();
 
     Desktop desktop_;
-    QProcess xvfb_;  // or weston
+    QProcess xvfb_;  // or the compositor
+    QProcess compositorBus_;  // mutter's own session bus
+    QString xauthority_;      // XWayland's cookie under mutter
     QProcess launcher_;
     QString display_;
     QString waylandDisplay_;
-    QString runtimeDir_;  // weston's XDG_RUNTIME_DIR
+    QString runtimeDir_;  // the compositor's XDG_RUNTIME_DIR
     QProcess accessibilityX_;
     QString accessibilityDisplay_;
-    QByteArray westonLog_;
+    QByteArray compositorLog_;
     QString sessionBus_;
     QString scriptPath_;
 };

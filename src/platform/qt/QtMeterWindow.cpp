@@ -2,6 +2,7 @@
 
 #include "core/WindowOwner.h"
 #include "platform/qt/CaptionFit.h"
+#include "platform/qt/FramePosition.h"
 #include "platform/qt/QtFormControls.h"
 #include "platform/qt/QtPlacementWindow.h"
 #include "platform/qt/QtScreens.h"
@@ -433,17 +434,17 @@ void QtMeterWindow::setOwner(std::int32_t hWndOwner)
 
 std::int32_t QtMeterWindow::handle() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(frm().winId())); }
 
-int QtMeterWindow::left() const { return frm().twips(frm().pos().x()); }
-int QtMeterWindow::top() const { return frm().twips(frm().pos().y()); }
+int QtMeterWindow::left() const { return frm().twips(framePosition(&frm()).x()); }
+int QtMeterWindow::top() const { return frm().twips(framePosition(&frm()).y()); }
 void QtMeterWindow::setLeft(int twips)
 {
     frm().hasPlace = true;
-    frm().move(frm().px(twips), frm().pos().y());
+    moveFrameTo(&frm(), {frm().px(twips), framePosition(&frm()).y()});
 }
 void QtMeterWindow::setTop(int twips)
 {
     frm().hasPlace = true;
-    frm().move(frm().pos().x(), frm().px(twips));
+    moveFrameTo(&frm(), {framePosition(&frm()).x(), frm().px(twips)});
 }
 
 void QtMeterWindow::repaint()

@@ -1,5 +1,6 @@
 #include "platform/qt/QtPlacementWindow.h"
 
+#include "platform/qt/FramePosition.h"
 #include "platform/qt/QtScreens.h"
 
 #include <QScreen>
@@ -26,8 +27,8 @@ int twipsToPixels(const QWidget* w, int twips) { return static_cast<int>(std::lr
 int QtPlacementWindow::toTwips(int px) const { return pixelsToTwips(window_, px); }
 int QtPlacementWindow::toPixels(int twips) const { return twipsToPixels(window_, twips); }
 
-int QtPlacementWindow::left() const { return toTwips(window_->pos().x()); }
-int QtPlacementWindow::top() const { return toTwips(window_->pos().y()); }
+int QtPlacementWindow::left() const { return toTwips(framePosition(window_).x()); }
+int QtPlacementWindow::top() const { return toTwips(framePosition(window_).y()); }
 int QtPlacementWindow::width() const { return toTwips(window_->width()); }
 int QtPlacementWindow::height() const { return toTwips(window_->height()); }
 
@@ -54,14 +55,14 @@ QString QtPlacementWindow::placementTag() const { return window_->property("qvPl
 void QtPlacementWindow::move(int left, int top)
 {
     placed = true;
-    window_->move(toPixels(left), toPixels(top));
+    moveFrameTo(window_, {toPixels(left), toPixels(top)});
 }
 
 void QtPlacementWindow::move(int left, int top, int width, int height)
 {
     placed = true;
-    window_->move(toPixels(left), toPixels(top));
     window_->resize(toPixels(width), toPixels(height));
+    moveFrameTo(window_, {toPixels(left), toPixels(top)});
 }
 
 void QtPlacementWindow::setWindowState(WindowState state)

@@ -1,5 +1,6 @@
 #include "platform/qt/QtScreens.h"
 
+#include "platform/qt/FramePosition.h"
 #include "platform/qt/QtPlacementWindow.h"
 
 #include <QGuiApplication>
@@ -29,7 +30,7 @@ void centreOnDefaultScreen(QWidget* window)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
+    moveFrameTo(window, {area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2});
 }
 
 std::vector<ScreenArea> workAreasInTwips(const QWidget* window)

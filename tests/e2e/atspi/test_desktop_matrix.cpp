@@ -9,7 +9,8 @@
 // (qv_text_width, on the same display at the same scale; a button or check
 // box with the least frame and padding its style draws around the text): a
 // clipped word fails. Without XWayland the windows run natively and must still appear
-// and answer.
+// and answer. Under GNOME's compositor (mutter, headless), whose X window
+// manager lets windows place themselves, they come back where they were.
 //
 // With QV_E2E_SCREENSHOTS set to a folder, each desktop leaves screenshots
 // there (scripts/screenshots.sh runs this for a person to look at).
@@ -36,6 +37,7 @@
 using namespace qv;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << '(' << p.x() << ", " << p.y() << ')'; }
 
 namespace {
 
@@ -319,21 +321,51 @@ INSTANTIATE_TEST_SUITE_P(
 
 class WaylandSessionTest : public DisplayFixture {
 protected:
-    explicit WaylandSessionTest(Desktop::Kind kind) : DisplayFixture(true, QStringLiteral("C.UTF-8"), {kind, kLaptop, QString()}) {}
+    explicit WaylandSessionTest(Desktop::Kind kind, Desktop::Compositor compositor = Desktop::Compositor::Weston)
+        : DisplayFixture(true, QStringLiteral("C.UTF-8"), {kind, kLaptop, QString(), compositor})
+    {
+    }
 };
 
+// GNOME's compositor (mutter, headless): its X window manager lets an X
+// window place itself, as KDE's does (weston's places every window itself).
 class WaylandWithXTest : public WaylandSessionTest {
 protected:
-    WaylandWithXTest() : WaylandSessionTest(Desktop::Kind::Wayland) {}
+    WaylandWithXTest() : WaylandSessionTest(Desktop::Kind::Wayland, Desktop::Compositor::Mutter) {}
 
-    // The window's WM_NORMAL_HINTS as the window manager reads them.
-    QString requestedPlace(const QString& title) const
+    // Where the window manager put the window's frame: the window's place
+    // on the X screen less the frame's left and top edges, or (-1, -1).
+    QPoint framePlace(const QString& title) const
+    {
+        const QString id = display_.waitForWindow(title);
+        if (id.isEmpty())
+            return {-1, -1};
+        const QString info = xOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        const QString extents = xOutput(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        const auto number = [](const QString& text, const QString& pattern) {
+            const auto m = QRegularExpression(pattern).match(text);
+            return m.hasMatch() ? m.captured(1).toInt() : -100000;
+        };
+        const QStringList edges = extents.section(QLatin1Char('='), 1).split(QLatin1Char(','));  // left, right, top, bottom
+        if (edges.size() != 4)
+            return {-1, -1};
+        return {number(info, QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)")) - edges[0].trimmed().toInt(),
+                number(info, QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)")) - edges[2].trimmed().toInt()};
+    }
+
+    QPoint framePlaceOnceItIs(const QString& title, QPoint expected)
+    {
+        QPoint place;
+        waitUntil([&] { return (place = framePlace(title)) == expected; }, 10000);
+        return place;
+    }
+
+private:
+    QString xOutput(const QString& program, const QStringList& args) const
     {
         QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("DISPLAY"), display_.display());
-        p.setProcessEnvironment(e);
-        p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), display_.waitForWindow(title), QStringLiteral("WM_NORMAL_HINTS")});
+        p.setProcessEnvironment(display_.xEnvironment());
+        p.start(program, args);
         serveUntil([&] { return p.state() == QProcess::NotRunning; }, 20000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
@@ -346,8 +378,8 @@ protected:
 
 // Catches: the windows of a Wayland session run natively although XWayland
 // is there (then they can neither place themselves nor be found on the X
-// display), and placements not applied there: a stored one, and one the
-// client gave, restored by a new server.
+// display), and placements not applied there: a stored one, one the client
+// gave, and that one restored by a new server.
 TEST_F(WaylandWithXTest, MeterAndMessageWindowComeBackWhereTheyWere)
 {
     // 1800, 1350 twips: (120, 90) at 96 dots per inch.
@@ -361,6 +393,7 @@ TEST_F(WaylandWithXTest, MeterAndMessageWindowComeBackWhereTheyWere)
         ASSERT_FALSE(display_.waitForWindow(caption).isEmpty()) << "the meter is an X window (XWayland)";
         meter.setLLeft(1500);
         meter.setLTop(1200);
+        EXPECT_EQ(framePlaceOnceItIs(caption, {100, 80}), QPoint(100, 80)) << "moved by its client";
         firstServer = serverPid();
     }
     ASSERT_TRUE(waitForExit(firstServer)) << "released meter: no object, no window";
@@ -371,17 +404,11 @@ TEST_F(WaylandWithXTest, MeterAndMessageWindowComeBackWhereTheyWere)
     QString caption = QStringLiteral("Wieder da");
     ASSERT_TRUE(meter.AllgmeterStart(0, caption, QString(), 0, 10, -1));
     EXPECT_NE(serverPid(), firstServer);
-    // Weston's own X window manager places X windows itself, as its shell
-    // places every window, whatever they ask for (GNOME's and KDE's let
-    // them place themselves), and the window then reads its place inside
-    // weston's frame: what is checked here is that the windows ask for
-    // their place, as the window manager reads it.
-    EXPECT_THAT(requestedPlace(caption).toStdString(), ::testing::HasSubstr("specified location: 100, 80"));
+    EXPECT_EQ(framePlaceOnceItIs(caption, {100, 80}), QPoint(100, 80)) << "restored by a new server";
 
     QProcess* message = startQvctl({QStringLiteral("message"), QStringLiteral("Wieder da?"), QStringLiteral("--title"), QStringLiteral("Ablage")});
-    ASSERT_FALSE(display_.waitForWindow(QStringLiteral("Ablage")).isEmpty()) << "the message window is an X window (XWayland)";
     ASSERT_TRUE(display_.waitForAccessibleWindow(QStringLiteral("Ablage")));
-    EXPECT_THAT(requestedPlace(QStringLiteral("Ablage")).toStdString(), ::testing::HasSubstr("specified location: 120, 90"));
+    EXPECT_EQ(framePlaceOnceItIs(QStringLiteral("Ablage"), {120, 90}), QPoint(120, 90)) << "the stored place";
     ASSERT_TRUE(press(QStringLiteral("Ablage"), QStringLiteral("OK")));
     EXPECT_EQ(exitOf(message), 1);
     meter.AllgmeterEnd();
