@@ -12,12 +12,6 @@
 
 namespace qv::translation {
 
-namespace {
-
-bool hasText(const Variant& v) { return !v.isNull() && !v.isEmpty() && !v.toText().isEmpty(); }
-
-}  // namespace
-
 FormTranslation::FormTranslation(LanguageDatabase& db, TextTranslation& trt, Clock clock)
     : db_(db), trt_(trt), clock_(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {

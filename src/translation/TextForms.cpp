@@ -12,6 +12,8 @@ int twoDigitYear(int y) { return y < 100 ? (y < 30 ? 2000 + y : 1900 + y) : y; }
 
 }  // namespace
 
+bool hasText(const Variant& v) { return !v.isNull() && !v.isEmpty() && !v.toText().isEmpty(); }
+
 QString trimBlanks(const QString& s)
 {
     qsizetype b = 0, e = s.size();

@@ -5,10 +5,15 @@
 // before the lookup and put back on its translation, so that they do not
 // multiply the entries of the language database.
 
+#include "core/Variant.h"
+
 #include <QDateTime>
 #include <QString>
 
 namespace qv::translation {
+
+// A value that holds a text to translate: not Null, not Empty, not "".
+bool hasText(const Variant& v);
 
 // Blanks (spaces only, as the stored texts were trimmed) removed at both ends.
 QString trimBlanks(const QString& text);

@@ -54,8 +54,6 @@ Lookup lookUp(db::Database& db, const QString& sql, const db::DbParams& params)
     return out;
 }
 
-bool hasText(const Variant& v) { return !v.isNull() && !v.isEmpty() && !v.toText().isEmpty(); }
-
 // What trimmed() would leave empty, without making the trimmed copy.
 bool isOnlyBlanks(const QString& text)
 {

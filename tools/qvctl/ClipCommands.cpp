@@ -11,7 +11,7 @@ namespace {
 
 using qv::client::Clip;
 
-const char* const kUsage =
+const char* const kClipUsage =
     "clip set AREA [--modul M] [--ids LIST] [--sql S] [--file F] [--tag T] [--object CLASS|o:BUS:PATH] [--separator C]\n"
     "  | clip get AREA [--separator C] | clip clear AREA | clip count LIST [--separator C] | clip text TEXT | clip like";
 
@@ -110,7 +110,7 @@ Action actionOf(const QString& sub, const Options& o)
                 print(like ? QStringLiteral("true") : QStringLiteral("false"));
             return like ? 0 : 1;
         };
-    usageError(QString::fromLatin1(kUsage));
+    usageError(QString::fromLatin1(kClipUsage));
 }
 
 }  // namespace
@@ -118,13 +118,13 @@ Action actionOf(const QString& sub, const Options& o)
 Action prepareClip(const QStringList& args)
 {
     if (args.isEmpty())
-        usageError(QString::fromLatin1(kUsage));
+        usageError(QString::fromLatin1(kClipUsage));
     const QString sub = args.first();
     const QStringList withValue{QStringLiteral("--modul"), QStringLiteral("--ids"),    QStringLiteral("--sql"),
                                 QStringLiteral("--file"),  QStringLiteral("--tag"),    QStringLiteral("--object"),
                                 QStringLiteral("--separator")};
     const bool needsNoText = sub == QLatin1String("like");
-    return actionOf(sub, parse(args.mid(1), withValue, {}, QString::fromLatin1(kUsage), !needsNoText));
+    return actionOf(sub, parse(args.mid(1), withValue, {}, QString::fromLatin1(kClipUsage), !needsNoText));
 }
 
 }  // namespace qvctl

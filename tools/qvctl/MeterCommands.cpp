@@ -28,7 +28,7 @@ struct MeterOptions {
     QString progKey;
 };
 
-std::int32_t number(const QString& option, const QString& text)
+std::int32_t optionNumber(const QString& option, const QString& text)
 {
     bool ok = false;
     const qint64 v = text.toLongLong(&ok, 0);
@@ -52,15 +52,15 @@ MeterOptions parse(const QStringList& args)
         else if (a == QLatin1String("--text"))
             o.text = value();
         else if (a == QLatin1String("--min"))
-            o.min = number(a, value());
+            o.min = optionNumber(a, value());
         else if (a == QLatin1String("--max"))
-            o.max = number(a, value());
+            o.max = optionNumber(a, value());
         else if (a == QLatin1String("--no-cancel"))
             o.showCancel = 0;
         else if (a == QLatin1String("--animation"))
-            o.animation = number(a, value());
+            o.animation = optionNumber(a, value());
         else if (a == QLatin1String("--parent"))
-            o.parent = number(a, value());
+            o.parent = optionNumber(a, value());
         else if (a == QLatin1String("--prog-key"))
             o.progKey = value();
         else

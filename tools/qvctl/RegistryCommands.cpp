@@ -62,7 +62,7 @@ void printEntries(const QStringList& names, const QStringList& values, std::int3
         printJson(entries);
 }
 
-const char* const kUsage =
+const char* const kRegistryUsage =
     "registry keys ROOT PATH | delete-key ROOT PATH | get ROOT PATH NAME [DEFAULT] | set ROOT PATH NAME VALUE |"
     " create ROOT PATH | entries ROOT PATH | delete-entry ROOT PATH NAME";
 
@@ -124,7 +124,7 @@ Action operation(const QString& op, std::int32_t root, const QStringList& a)
         return [root, path = a[0], name = a[1]](Connection& c) mutable {
             return statusOf(Misc(c).Registry_DeleteEntry(root, path, name));
         };
-    usageError(QString::fromLatin1(kUsage));
+    usageError(QString::fromLatin1(kRegistryUsage));
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ std::optional<std::int32_t> parseRegistryRoot(const QString& word)
 Action prepareRegistry(const QStringList& args)
 {
     if (args.size() < 3)
-        usageError(QString::fromLatin1(kUsage));
+        usageError(QString::fromLatin1(kRegistryUsage));
     const auto root = parseRegistryRoot(args[1]);
     if (!root)
         usageError(QStringLiteral("unknown registry root \"%1\"").arg(args[1]));
