@@ -5,7 +5,8 @@
 #                  (soft gradients, a glow behind the skyline)
 #   qvSplash2.png  the flat "bitmap" shown at every other scale (no gradients,
 #                  so it stays clean when the window system scales it)
-# Both are 450 x 270 pixels, the splash window's inner size at 96 DPI: a
+# Both are 450 x 270 pixels, the splash window's inner size at 96 DPI (and
+# twice that as name@2x.png for high-resolution screens): a
 # blueprint grid on deep blue, and on the right a construction site (a
 # building in progress, scaffolding and a tower crane). The left half stays
 # calm for the window's white labels.
@@ -90,21 +91,27 @@ MVG
 
 mkdir -p "$out"
 
-# The photograph: gradients and a glow.
-"${im[@]}" -size ${W}x$H gradient:'#1a3a5c-#0d2036' \
-  \( -size 700x700 radial-gradient:'#2d5c8a-black' -crop ${W}x$H+0+210 +repage \) -compose screen -composite -compose over \
-  -draw "$(grid '#ffffff10' '#ffffff24')" \
-  -draw "$(site '#0b1a2b' '#d9a441' '#ffd98a')" \
-  \( -size ${W}x70 gradient:'none-#06111e' \) -geometry +0+200 -composite \
-  -colors 256 -strip -define png:compression-level=9 "PNG8:$out/qvSplash1.png"
+# Each picture at 1x and, for screens at 150 % and more, at 2x (name@2x.png,
+# 900 x 540): the same drawing at twice the resolution, not an upscale.
+for s in 1 2; do
+  suffix=$([ $s = 2 ] && echo @2x || true)
+  # The photograph: gradients and a glow.
+  "${im[@]}" -size $((W * s))x$((H * s)) gradient:'#1a3a5c-#0d2036' \
+    \( -size $((700 * s))x$((700 * s)) radial-gradient:'#2d5c8a-black' -crop $((W * s))x$((H * s))+0+$((210 * s)) +repage \) \
+    -compose screen -composite -compose over \
+    -draw "scale $s,$s $(grid '#ffffff10' '#ffffff24')" \
+    -draw "scale $s,$s $(site '#0b1a2b' '#d9a441' '#ffd98a')" \
+    \( -size $((W * s))x$((70 * s)) gradient:'none-#06111e' \) -geometry +0+$((200 * s)) -composite \
+    -colors 256 -strip -define png:compression-level=9 "PNG8:$out/qvSplash1$suffix.png"
 
-# The bitmap: flat colours only.
-"${im[@]}" -size ${W}x$H "xc:#16324f" \
-  -draw "$(grid '#1d3d5e' '#264c73')" \
-  -draw "$(site '#0b1a2b' '#d9a441' '#ffd98a')" \
-  -fill '#0b1a2b' -draw "rectangle 0,256 $W,$H" \
-  +dither -colors 64 -strip -define png:compression-level=9 "PNG8:$out/qvSplash2.png"
+  # The bitmap: flat colours only.
+  "${im[@]}" -size $((W * s))x$((H * s)) "xc:#16324f" \
+    -draw "scale $s,$s $(grid '#1d3d5e' '#264c73')" \
+    -draw "scale $s,$s $(site '#0b1a2b' '#d9a441' '#ffd98a')" \
+    -fill '#0b1a2b' -draw "scale $s,$s rectangle 0,256 $W,$H" \
+    +dither -colors 64 -strip -define png:compression-level=9 "PNG8:$out/qvSplash2$suffix.png"
+done
 
-for f in qvSplash1.png qvSplash2.png; do
-  printf '%-14s %s %7d bytes\n' "$f" "$(identify -format '%wx%h' "$out/$f")" "$(stat -c %s "$out/$f")"
+for f in qvSplash1.png qvSplash2.png qvSplash1@2x.png qvSplash2@2x.png; do
+  printf '%-16s %s %7d bytes\n' "$f" "$(identify -format '%wx%h' "$out/$f")" "$(stat -c %s "$out/$f")"
 done

@@ -28,6 +28,24 @@ constexpr TwipsBox kLongNameBox{360, 1920, 3300, 1200};
 constexpr TwipsBox kVersionBox{360, 3360, 3300, 300};
 constexpr int kPictureMargin = 1;
 
+// The picture beside the server drawn for a screen of this pixel ratio:
+// from 150 % on the one drawn at twice the resolution (name@2x.png) where
+// there is one, so the splash stays sharp instead of blurring an upscale.
+QPixmap pictureFor(const QString& file, qreal pixelRatio)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    if (pixelRatio >= 1.5) {
+        QString sharp = file;
+        sharp.insert(sharp.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+        QPixmap picture(folder + sharp);
+        if (!picture.isNull()) {
+            picture.setDevicePixelRatio(2);
+            return picture;
+        }
+    }
+    return QPixmap(folder + file);
+}
+
 // A background picture; the photograph is also the window's drag handle.
 class Picture : public QLabel {
 public:
@@ -36,7 +54,7 @@ public:
         setObjectName(QLatin1String(name));
         setProperty("qvKind", QStringLiteral("Image"));
         setScaledContents(true);
-        setPixmap(QPixmap(QCoreApplication::applicationDirPath() + QLatin1Char('/') + file));
+        setPixmap(pictureFor(file, parent->devicePixelRatioF()));
     }
 
     bool dragHandle = false;
