@@ -201,15 +201,15 @@ bool XvfbDisplay::start()
 
 QString XvfbDisplay::accessibilityDisplay() const { return desktop_.x11() ? display_ : accessibilityDisplay_; }
 
-QProcessEnvironment XvfbDisplay::compositorEnvironment()
+std::optional<QProcessEnvironment> XvfbDisplay::compositorEnvironment()
 {
     // Its own runtime folder: the socket, XWayland's lock and cookie, and
     // nothing of another test's compositor.
     static int used = 0;
     runtimeDir_ = QDir::temp().filePath(QStringLiteral("qvtest-wayland-%1-%2").arg(QCoreApplication::applicationPid()).arg(used++));
     QDir(runtimeDir_).removeRecursively();
-    QDir().mkpath(runtimeDir_);
-    QFile::setPermissions(runtimeDir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!QDir().mkpath(runtimeDir_) || !QFile::setPermissions(runtimeDir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return std::nullopt;
     waylandDisplay_ = QStringLiteral("wayland-qvtest");
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
@@ -223,7 +223,10 @@ QProcessEnvironment XvfbDisplay::compositorEnvironment()
 
 bool XvfbDisplay::startWeston()
 {
-    xvfb_.setProcessEnvironment(compositorEnvironment());
+    const auto e = compositorEnvironment();
+    if (!e)
+        return false;
+    xvfb_.setProcessEnvironment(*e);
     QStringList args{QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + waylandDisplay_,
                      QStringLiteral("--width=%1").arg(desktop_.screen.width()),
                      QStringLiteral("--height=%1").arg(desktop_.screen.height()), QStringLiteral("--idle-time=0")};
@@ -236,7 +239,10 @@ bool XvfbDisplay::startWeston()
 
 bool XvfbDisplay::startMutter()
 {
-    QProcessEnvironment e = compositorEnvironment();
+    const auto prepared = compositorEnvironment();
+    if (!prepared)
+        return false;
+    QProcessEnvironment e = *prepared;
     // Mutter makes XWayland's sockets in /tmp/.X11-unix, as an X server does.
     if (::mkdir("/tmp/.X11-unix", 01777) == 0)
         ::chmod("/tmp/.X11-unix", 01777);

@@ -138,7 +138,8 @@ private:
     // log has named the X display in the text after `marker`.
     bool waitForCompositor(const QByteArray& marker);
     QProcessEnvironment xEnvironment(const QString& display) const;
-    QProcessEnvironment compositorEnvironment();
+    // The compositor's own runtime folder made; nullopt when it cannot be.
+    std::optional<QProcessEnvironment> compositorEnvironment();
 
     Desktop desktop_;
     QProcess xvfb_;  // or the compositor
