@@ -5,7 +5,8 @@
 # recognises from the data whatever the suffix.
 #
 # Every frame is vector drawing (ImageMagick MVG) on a 285 x 45 canvas, the
-# size of the animation strip of the progress window at 96 DPI. The frames are
+# size of the animation strip of the progress window at 96 DPI (and twice
+# that as name@2x.Avi for high-resolution screens). The frames are
 # drawn on the window colour #f0f0f0, which then becomes transparent: the
 # anti-aliased edges are blended towards that light grey, so the clips look
 # clean both on the grey dialog and on a white one.
@@ -131,17 +132,20 @@ frames=()
 frame() {
   local f
   f=$work/frame$(printf %03d ${#frames[@]}).png
-  "${im[@]}" -size ${W}x$H "xc:$BG" -draw "$1" "$f"
+  "${im[@]}" -size $((W * S))x$((H * S)) "xc:$BG" -draw "scale $S,$S $1" "$f"
   frames+=("$f")
 }
 
-# Assembles the frames drawn so far into the clip $1 and starts a new clip.
+# Assembles the frames drawn so far into the clip $1 (at 2x: name@2x.Avi)
+# and starts a new clip.
 clip() {
+  local name=$1
+  [ "$S" = 2 ] && name=${1%.*}@2x.${1##*.}
   "${im[@]}" -delay $DELAY -loop 0 -dispose Background "${frames[@]}" \
-    -transparent "$BG" -layers Optimize "gif:$out/$1"
+    -transparent "$BG" -layers Optimize "gif:$out/$name"
   rm -f "${frames[@]}"
   frames=()
-  printf '%-12s %2d frames %6d bytes\n' "$1" "$(identify "gif:$out/$1" | wc -l)" "$(stat -c %s "$out/$1")"
+  printf '%-16s %2d frames %6d bytes\n' "$name" "$(identify "gif:$out/$name" | wc -l)" "$(stat -c %s "$out/$name")"
 }
 
 FL=36  # left folder
@@ -486,11 +490,15 @@ pop graphic-context"
 }
 
 mkdir -p "$out"
-folders_trip qvMove.Avi move
-clip_delete
-clip_work
-clip_insert
-folders_trip qvCopy.Avi copy
-clip_print
-clip_find
-folders_trip qvOver.Avi over
+# Every clip at 1x and, for screens at 150 % and more, at 2x (name@2x.Avi,
+# 570 x 90): the same drawing at twice the resolution, not an upscale.
+for S in 1 2; do
+  folders_trip qvMove.Avi move
+  clip_delete
+  clip_work
+  clip_insert
+  folders_trip qvCopy.Avi copy
+  clip_print
+  clip_find
+  folders_trip qvOver.Avi over
+done

@@ -6,6 +6,7 @@
 #include "platform/qt/QtFormControls.h"
 #include "platform/qt/QtPlacementWindow.h"
 #include "platform/qt/QtScreens.h"
+#include "platform/qt/SharpVariant.h"
 #include "platform/qt/SkinQtEngine.h"
 
 #include <QAccessibleWidget>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -355,7 +357,8 @@ void QtMeterWindow::setCancelVisible(bool visible)
 bool QtMeterWindow::openClip(const QString& path)
 {
     FrmMeter& f = frm();
-    auto* movie = new QMovie(path, QByteArray(), &f);
+    const QString sharp = path.isEmpty() ? QString() : sharpVariant(path, f.devicePixelRatioF());
+    auto* movie = new QMovie(sharp.isEmpty() ? path : sharp, QByteArray(), &f);
     if (path.isEmpty() || !movie->isValid()) {
         delete movie;
         return false;
@@ -363,7 +366,15 @@ bool QtMeterWindow::openClip(const QString& path)
     if (f.movie)
         f.movie->deleteLater();
     f.movie = movie;
-    f.strip->setMovie(movie);
+    // Frame by frame rather than QLabel::setMovie, which knows no pixel
+    // ratio: a clip drawn at twice the resolution then fills the strip's
+    // logical size with its own pixels instead of twice that size.
+    const qreal ratio = sharp.isEmpty() ? 1.0 : 2.0;
+    QObject::connect(movie, &QMovie::frameChanged, f.strip, [strip = f.strip, movie, ratio] {
+        QPixmap frame = movie->currentPixmap();
+        frame.setDevicePixelRatio(ratio);
+        strip->setPixmap(frame);
+    });
     movie->jumpToFrame(0);
     return true;
 }

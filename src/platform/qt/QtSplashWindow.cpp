@@ -3,6 +3,7 @@
 #include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtFormControls.h"
 #include "platform/qt/QtPlacementWindow.h"
+#include "platform/qt/SharpVariant.h"
 #include "platform/qt/TwipsLayout.h"
 
 #include <QCoreApplication>
@@ -28,22 +29,18 @@ constexpr TwipsBox kLongNameBox{360, 1920, 3300, 1200};
 constexpr TwipsBox kVersionBox{360, 3360, 3300, 300};
 constexpr int kPictureMargin = 1;
 
-// The picture beside the server drawn for a screen of this pixel ratio:
-// from 150 % on the one drawn at twice the resolution (name@2x.png) where
-// there is one, so the splash stays sharp instead of blurring an upscale.
+// The picture beside the server drawn for a screen of this pixel ratio.
 QPixmap pictureFor(const QString& file, qreal pixelRatio)
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    if (pixelRatio >= 1.5) {
-        QString sharp = file;
-        sharp.insert(sharp.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
-        QPixmap picture(folder + sharp);
+    const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + file;
+    if (const QString sharp = sharpVariant(path, pixelRatio); !sharp.isEmpty()) {
+        QPixmap picture(sharp);
         if (!picture.isNull()) {
             picture.setDevicePixelRatio(2);
             return picture;
         }
     }
-    return QPixmap(folder + file);
+    return QPixmap(path);
 }
 
 // A background picture; the photograph is also the window's drag handle.
