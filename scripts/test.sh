@@ -8,7 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" --tests
 if [ "${QV_SANITIZE:-0}" = 1 ]; then
-  build="$root/build-asan"; extra=(-DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  build="$root/build-asan"; extra=(-DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DQV_UNITY_BUILD=ON)
+  # The shipped code in unity batches, as demo.sh builds it (the normal
+  # build keeps one file per compilation, so both forms stay compiling).
   # The tests that read message boxes through AT-SPI (label "atspi", the
   # program tests/e2e/atspi/): a sanitizer-built server (several times
   # slower to start) now and then never appears on the accessibility bus,
