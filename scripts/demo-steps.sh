@@ -59,7 +59,9 @@ for i in 0 25 50 75 100; do echo "$i"; echo "#Datei $((i / 25 + 1)) von 5"; slee
 status=${PIPESTATUS[1]}
 set -e
 echo "qvctl meter ended with status $status (0: done, 3: the user pressed cancel)"
-"$qvctl" settings get qv_Runtime frmAllgMeter 2>&1 | quiet | sed 's/^/meter window placement kept for next time: /'
+placement=$("$qvctl" settings get qv_Runtime frmAllgMeter 2>&1 | quiet)
+# Without a real screen (the offscreen platform) no place is worth keeping.
+echo "meter window placement kept for next time: ${placement:-none (no real screen, nothing to keep)}"
 
 say "The last client lets go: the server ends"
 exec {HOLD[1]}>&-
